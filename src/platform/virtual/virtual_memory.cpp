@@ -1,0 +1,80 @@
+// Real-mode memory of the virtual PC and the windows through which the BIOS reaches host memory.
+#include <cstring>
+
+#include "platform/virtual/virtual_internal.h"
+#include "platform/virtual/virtual_pc.h"
+
+namespace vpc {
+namespace {
+
+uint8_t gs_Memory[MEMORY_SIZE];
+const uint8_t* gs_Windows[WINDOW_COUNT];
+uint16_t gs_NextWindow;
+const MemoryDevice* gs_VideoMemory;
+
+constexpr uint32_t VIDEO_FIRST = 0xA0000;
+constexpr uint32_t VIDEO_END = 0xC0000;
+
+bool IsWindow(uint16_t segment) {
+  return segment >= WINDOW_SEGMENT_FIRST && segment < WINDOW_SEGMENT_FIRST + WINDOW_COUNT;
+}
+
+bool IsVideo(uint32_t physical) {
+  return gs_VideoMemory != nullptr && physical >= VIDEO_FIRST && physical < VIDEO_END;
+}
+
+}  // namespace
+
+uint8_t* Memory() { return gs_Memory; }
+
+void ResetMemory() {
+  std::memset(gs_Memory, 0, sizeof gs_Memory);
+  std::memset(gs_Windows, 0, sizeof gs_Windows);
+  gs_NextWindow = 0;
+}
+
+void AttachVideoMemory(const MemoryDevice* device) { gs_VideoMemory = device; }
+
+uint8_t* HostAddress(FarPtr p) {
+  if (IsWindow(p.segment)) {
+    const uint8_t* base = gs_Windows[p.segment - WINDOW_SEGMENT_FIRST];
+    return base == nullptr ? nullptr : const_cast<uint8_t*>(base) + p.offset;
+  }
+  uint32_t physical = Physical(p);
+  if (IsVideo(physical)) return nullptr;
+  return gs_Memory + physical;
+}
+
+}  // namespace vpc
+
+using vpc::HostAddress;
+
+FarPtr FarOf(const void* p) {
+  if (p == nullptr) return MakeFar(0, 0);
+  uint16_t slot = vpc::gs_NextWindow;
+  vpc::gs_NextWindow = static_cast<uint16_t>((slot + 1) % vpc::WINDOW_COUNT);
+  vpc::gs_Windows[slot] = static_cast<const uint8_t*>(p);
+  return MakeFar(static_cast<uint16_t>(vpc::WINDOW_SEGMENT_FIRST + slot), 0);
+}
+
+uint8_t FarPeek8(FarPtr p) {
+  if (uint8_t* host = HostAddress(p)) return *host;
+  return vpc::gs_VideoMemory != nullptr ? vpc::gs_VideoMemory->read(vpc::Physical(p)) : 0xFF;
+}
+
+void FarPoke8(FarPtr p, uint8_t value) {
+  if (uint8_t* host = HostAddress(p)) {
+    *host = value;
+  } else if (vpc::gs_VideoMemory != nullptr) {
+    vpc::gs_VideoMemory->write(vpc::Physical(p), value);
+  }
+}
+
+uint16_t FarPeek16(FarPtr p) {
+  return static_cast<uint16_t>(FarPeek8(p) | FarPeek8(FarAdd(p, 1)) << 8);
+}
+
+void FarPoke16(FarPtr p, uint16_t value) {
+  FarPoke8(p, static_cast<uint8_t>(value));
+  FarPoke8(FarAdd(p, 1), static_cast<uint8_t>(value >> 8));
+}
