@@ -60,7 +60,9 @@ struct FarPtr {
 };
 static_assert(sizeof(FarPtr) == 4, "a vector is four bytes");
 
-inline bool IsNullFar(FarPtr p) { return p.offset == 0 && p.segment == 0; }
+inline bool IsNullFar(FarPtr p) {
+  return p.offset == 0 && p.segment == 0;
+}
 inline FarPtr MakeFar(uint16_t segment, uint16_t offset) {
   FarPtr p;
   p.offset = offset;
@@ -100,3 +102,7 @@ void outb(uint16_t port, uint8_t value);
 
 void DisableInterrupts();
 void EnableInterrupts();
+
+// The boot-time kernel's form of the timer tick entry (screen/keyboard.h): it loads the kernel's
+// data segment 8000h. The virtual PC has one entry that serves the console and the kernel alike.
+FarPtr KernelTickEntry();

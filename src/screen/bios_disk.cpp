@@ -30,3 +30,58 @@ uint8_t BiosDiskChs(uint8_t function, uint8_t drive, uint16_t head, uint16_t cyl
   }
   return regs.ah;
 }
+
+namespace {
+
+// The INT 13h extensions' disk address packet.
+struct __attribute__((packed)) DiskAddressPacket {
+  uint8_t size;
+  uint8_t reserved;
+  uint8_t count;
+  uint8_t reserved2;
+  uint16_t bufferOffset;
+  uint16_t bufferSegment;
+  uint32_t lbaLow;
+  uint32_t lbaHigh;
+};
+static_assert(sizeof(DiskAddressPacket) == 16, "the BIOS reads 16 bytes");
+
+}  // namespace
+
+uint8_t BiosDiskExtended(uint8_t function, uint8_t drive, uint8_t count, uint32_t lba,
+                         void* buffer) {
+  DiskAddressPacket packet = {};
+  FarPtr address = FarOf(buffer);
+  packet.size = sizeof packet;
+  packet.count = count;
+  packet.bufferOffset = address.offset;
+  packet.bufferSegment = address.segment;
+  packet.lbaLow = lba;
+  RegisterBlock regs = {};
+  SegmentBlock sregs;
+  SnapSegments(&sregs);
+  FarPtr packetAddress = FarOf(&packet);
+  regs.ah = static_cast<uint8_t>(function | 0x40);
+  regs.al = 0;
+  regs.dl = drive;
+  regs.si = packetAddress.offset;
+  sregs.ds = packetAddress.segment;
+  CallInterrupt(0x13, &regs, &sregs);
+  return regs.ah;
+}
+
+uint8_t BiosDiskExtendedParameters(uint8_t drive, void* buffer) {
+  uint8_t* bytes = static_cast<uint8_t*>(buffer);
+  bytes[0] = EXTENDED_PARAMETERS_SIZE;
+  for (int i = 1; i < EXTENDED_PARAMETERS_SIZE; ++i) bytes[i] = 0;
+  RegisterBlock regs = {};
+  SegmentBlock sregs;
+  SnapSegments(&sregs);
+  FarPtr address = FarOf(buffer);
+  regs.ah = 0x48;
+  regs.dl = drive;
+  regs.si = address.offset;
+  sregs.ds = address.segment;
+  CallInterrupt(0x13, &regs, &sregs);
+  return regs.ah;
+}

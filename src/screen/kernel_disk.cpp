@@ -10,19 +10,6 @@ uint16_t gs_GeoSectors;
 
 namespace {
 
-// The INT 13h extensions' disk address packet.
-struct __attribute__((packed)) AddressPacket {
-  uint8_t size;
-  uint8_t reserved;
-  uint8_t count;
-  uint8_t reserved2;
-  uint16_t bufferOffset;
-  uint16_t bufferSegment;
-  uint32_t lbaLow;
-  uint32_t lbaHigh;
-};
-static_assert(sizeof(AddressPacket) == 16, "the BIOS reads 16 bytes");
-
 bool FillChs(DiskRequest* request) {
   if (GetDriveGeometry(request->drive) != 0) return false;
   uint16_t span = static_cast<uint16_t>((gs_GeoLastHead + 1) * gs_GeoSectors);
@@ -35,7 +22,9 @@ bool FillChs(DiskRequest* request) {
 
 }  // namespace
 
-void ForgetDriveGeometry() { gs_GeoDrive = gs_GeoValid = 0xFF; }
+void ForgetDriveGeometry() {
+  gs_GeoDrive = gs_GeoValid = 0xFF;
+}
 
 int GetDriveGeometry(uint8_t drive) {
   if (gs_GeoDrive == drive && gs_GeoValid == 0) return 0;
@@ -59,41 +48,13 @@ int KernelDiskIo(uint8_t op, DiskRequest* request, void* buffer) {
     BiosDiskReset(request->drive);
     return 0;
   }
-  RegisterBlock regs = {};
-  SegmentBlock sregs;
-  SnapSegments(&sregs);
-  if (op == KDISK_EXTENDED_PARAMETERS) {
-    uint8_t* bytes = static_cast<uint8_t*>(buffer);
-    bytes[0] = EXTENDED_PARAMETERS_SIZE;
-    for (int i = 1; i < EXTENDED_PARAMETERS_SIZE; ++i) bytes[i] = 0;
-    FarPtr address = FarOf(buffer);
-    regs.ah = 0x48;
-    regs.dl = request->drive;
-    regs.si = address.offset;
-    sregs.ds = address.segment;
-    CallInterrupt(0x13, &regs, &sregs);
-    return regs.ah;
-  }
+  if (op == KDISK_EXTENDED_PARAMETERS) return BiosDiskExtendedParameters(request->drive, buffer);
   if (!FillChs(request)) return -1;
   if (request->cylinder < 1024 || op == KDISK_PARAMETERS) {
     return BiosDiskChs(static_cast<uint8_t>(op & ~0x40), request->drive, request->head,
                        static_cast<uint16_t>(request->cylinder), request->sector, 1, buffer);
   }
-  AddressPacket packet = {};
-  FarPtr address = FarOf(buffer);
-  packet.size = sizeof packet;
-  packet.count = request->count;
-  packet.bufferOffset = address.offset;
-  packet.bufferSegment = address.segment;
-  packet.lbaLow = request->lba;
-  FarPtr packetAddress = FarOf(&packet);
-  regs.ah = static_cast<uint8_t>(op | 0x40);
-  regs.al = 0;
-  regs.dl = request->drive;
-  regs.si = packetAddress.offset;
-  sregs.ds = packetAddress.segment;
-  CallInterrupt(0x13, &regs, &sregs);
-  return regs.ah;
+  return BiosDiskExtended(op, request->drive, request->count, request->lba, buffer);
 }
 
 void SetFloppyParameters() {

@@ -21,8 +21,6 @@ enum KernelDiskOp : uint8_t {
   KDISK_EXTENDED_PARAMETERS = 0x48,
 };
 
-constexpr uint8_t EXTENDED_PARAMETERS_SIZE = 0x1E;
-
 extern uint8_t gs_GeoDrive;  // the drive the cache describes, FFh = none
 extern uint8_t gs_GeoValid;  // 0 = valid, FFh = invalid
 extern uint16_t gs_GeoLastHead;

@@ -21,7 +21,9 @@ HostHandler EntryAt(FarPtr address) {
   return index < gs_EntryCount ? gs_Entries[index] : nullptr;
 }
 
-FarPtr VectorSlot(uint8_t n) { return MakeFar(0, static_cast<uint16_t>(n * 4)); }
+FarPtr VectorSlot(uint8_t n) {
+  return MakeFar(0, static_cast<uint16_t>(n * 4));
+}
 
 }  // namespace
 
@@ -47,9 +49,13 @@ FarPtr EntryAddress(HostHandler handler) {
   return MakeFar(BIOS_SEGMENT, static_cast<uint16_t>(ENTRY_OFFSET_FIRST + gs_EntryCount++));
 }
 
-void InstallHandler(uint8_t vector, HostHandler handler) { SetVector(vector, EntryAddress(handler)); }
+void InstallHandler(uint8_t vector, HostHandler handler) {
+  SetVector(vector, EntryAddress(handler));
+}
 
-bool InterruptsEnabled() { return gs_InterruptsEnabled; }
+bool InterruptsEnabled() {
+  return gs_InterruptsEnabled;
+}
 
 }  // namespace vpc
 
@@ -102,5 +108,9 @@ void SetVector(uint8_t n, FarPtr address) {
   vpc::gs_InterruptsEnabled = enabled;
 }
 
-void DisableInterrupts() { vpc::gs_InterruptsEnabled = false; }
-void EnableInterrupts() { vpc::gs_InterruptsEnabled = true; }
+void DisableInterrupts() {
+  vpc::gs_InterruptsEnabled = false;
+}
+void EnableInterrupts() {
+  vpc::gs_InterruptsEnabled = true;
+}

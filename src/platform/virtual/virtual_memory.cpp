@@ -25,7 +25,9 @@ bool IsVideo(uint32_t physical) {
 
 }  // namespace
 
-uint8_t* Memory() { return gs_Memory; }
+uint8_t* Memory() {
+  return gs_Memory;
+}
 
 void ResetMemory() {
   std::memset(gs_Memory, 0, sizeof gs_Memory);
@@ -33,7 +35,9 @@ void ResetMemory() {
   gs_NextWindow = 0;
 }
 
-void AttachVideoMemory(const MemoryDevice* device) { gs_VideoMemory = device; }
+void AttachVideoMemory(const MemoryDevice* device) {
+  gs_VideoMemory = device;
+}
 
 uint8_t* HostAddress(FarPtr p) {
   if (IsWindow(p.segment)) {

@@ -11,7 +11,9 @@ std::array<const PortDevice*, 0x10000> gs_Ports;
 
 }  // namespace
 
-void ResetPorts() { gs_Ports.fill(nullptr); }
+void ResetPorts() {
+  gs_Ports.fill(nullptr);
+}
 
 void AttachPorts(uint16_t first, uint16_t count, const PortDevice* device) {
   for (uint32_t port = first; port < uint32_t{first} + count && port < gs_Ports.size(); ++port) {

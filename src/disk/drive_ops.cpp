@@ -1,0 +1,124 @@
+#include "disk/drive_ops.h"
+
+#include "platform/pc.h"
+#include "screen/bios_disk.h"
+
+const UndoSink* gs_UndoSink;
+uint16_t gs_WriteEnabled = 1;
+
+namespace {
+
+constexpr uint8_t FUNCTION_READ = 2;
+constexpr uint8_t FUNCTION_WRITE = 3;
+constexpr uint8_t FUNCTION_VERIFY = 4;
+constexpr uint8_t STATUS_SECTOR_NOT_FOUND = 0x04;
+
+uint8_t ChsTransfer(uint8_t function, const DriveInfo* d, uint32_t head, uint32_t cylinder,
+                    uint32_t sector, uint32_t count, void* buffer) {
+  // The CHS service carries a 10-bit cylinder and an 8-bit head: an address beyond them would
+  // silently land on another sector, so it is refused as not found.
+  if (cylinder > 1023 || head > 255) return STATUS_SECTOR_NOT_FOUND;
+  return BiosDiskChs(function, static_cast<uint8_t>(d->driveNumber), static_cast<uint16_t>(head),
+                     static_cast<uint16_t>(cylinder), static_cast<uint16_t>(sector),
+                     static_cast<uint8_t>(count), buffer);
+}
+
+int Open(DriveInfo* d) {
+  return d == nullptr ? -1 : 0;
+}
+int Close(DriveInfo* d) {
+  return d == nullptr ? -1 : 0;
+}
+int Reset(DriveInfo* d) {
+  return BiosDiskReset(static_cast<uint8_t>(d->driveNumber));
+}
+
+int GatedWrite(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
+               const void* buffer) {
+  if (gs_UndoSink != nullptr && gs_UndoSink->isRecording()) {
+    return gs_UndoSink->record(d, cylinder, head, sector, count);
+  }
+  if (gs_WriteEnabled == 0) return 0;
+  // The BIOS only reads a write's buffer.
+  return TransferSectors(FUNCTION_WRITE, d, head, cylinder, sector, count,
+                         const_cast<void*>(buffer));
+}
+
+int LbaTransfer(uint8_t function, DriveInfo* d, uint32_t lba, uint32_t count, void* buffer) {
+  uint32_t cylinder, head, sector;
+  LbaToChs(lba, &cylinder, &head, &sector, d);
+  return TransferSectors(function, d, head, cylinder, sector, count, buffer);
+}
+
+int ReadLba(DriveInfo* d, uint32_t lba, uint32_t count, void* buffer) {
+  return LbaTransfer(FUNCTION_READ, d, lba, count, buffer);
+}
+
+int VerifyLba(DriveInfo* d, uint32_t lba, uint32_t count, void* buffer) {
+  return LbaTransfer(FUNCTION_VERIFY, d, lba, count, buffer);
+}
+
+int WriteLba(DriveInfo* d, uint32_t lba, uint32_t count, const void* buffer) {
+  uint32_t cylinder, head, sector;
+  LbaToChs(lba, &cylinder, &head, &sector, d);
+  return GatedWrite(d, head, cylinder, sector, count, buffer);
+}
+
+int ReadChs(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
+            void* buffer) {
+  return TransferSectors(FUNCTION_READ, d, head, cylinder, sector, count, buffer);
+}
+
+int VerifyChs(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
+              void* buffer) {
+  return TransferSectors(FUNCTION_VERIFY, d, head, cylinder, sector, count, buffer);
+}
+
+}  // namespace
+
+const DriveOps gs_DriveOps = {Open,     Close,     Reset,   DetectDrive, ReadLba,
+                              WriteLba, VerifyLba, ReadChs, GatedWrite,  VerifyChs};
+
+int TransferSectors(uint8_t function, DriveInfo* d, uint32_t head, uint32_t cylinder,
+                    uint32_t sector, uint32_t count, void* buffer) {
+  int status = 0;
+  for (int attempt = 0; attempt < TRANSFER_ATTEMPTS; ++attempt) {
+    if (d->flags & DRIVE_EXTENDED) {
+      status = BiosDiskExtended(function, static_cast<uint8_t>(d->driveNumber),
+                                static_cast<uint8_t>(count), ChsToLba(cylinder, head, sector, d),
+                                buffer);
+    } else {
+      status = ChsTransfer(function, d, head, cylinder, sector, count, buffer);
+    }
+    if (status == 0) return 0;
+    d->ops->reset(d);
+  }
+  return status;
+}
+
+int ReadSectors(uint32_t lba, uint32_t count, void* buffer) {
+  return gs_WorkDrive->ops->readLba(gs_WorkDrive, lba, count, buffer);
+}
+
+int WriteSectors(uint32_t lba, uint32_t count, const void* buffer) {
+  return gs_WorkDrive->ops->writeLba(gs_WorkDrive, lba, count, buffer);
+}
+
+int ReadSectorsChs(uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
+                   void* buffer) {
+  return gs_WorkDrive->ops->readChs(gs_WorkDrive, head, cylinder, sector, count, buffer);
+}
+
+int WriteSectorsChs(uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
+                    const void* buffer) {
+  return gs_WorkDrive->ops->writeChs(gs_WorkDrive, head, cylinder, sector, count, buffer);
+}
+
+int VerifySectorsChs(uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
+                     void* buffer) {
+  return gs_WorkDrive->ops->verifyChs(gs_WorkDrive, head, cylinder, sector, count, buffer);
+}
+
+int ResetWorkDrive() {
+  return gs_WorkDrive->ops->reset(gs_WorkDrive);
+}

@@ -1,0 +1,52 @@
+// Sector transfers of the console: the operation table every drive record points to, the write
+// gate, and the wrappers that act on the working drive.
+#pragma once
+
+#include <cstdint>
+
+#include "disk/drives.h"
+
+struct DriveOps {
+  int (*open)(DriveInfo* d);
+  int (*close)(DriveInfo* d);
+  int (*reset)(DriveInfo* d);
+  int (*detect)(DriveInfo* d);
+  int (*readLba)(DriveInfo* d, uint32_t lba, uint32_t count, void* buffer);
+  int (*writeLba)(DriveInfo* d, uint32_t lba, uint32_t count, const void* buffer);
+  int (*verifyLba)(DriveInfo* d, uint32_t lba, uint32_t count, void* buffer);
+  int (*readChs)(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
+                 void* buffer);
+  int (*writeChs)(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
+                  const void* buffer);
+  int (*verifyChs)(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
+                   void* buffer);
+};
+
+extern const DriveOps gs_DriveOps;
+
+constexpr int SECTOR_SIZE = 512;
+constexpr int TRANSFER_ATTEMPTS = 3;
+
+// Function 2 (read), 3 (write) or 4 (verify), up to three attempts with a reset after each
+// failure; 0 or the last BIOS status.
+int TransferSectors(uint8_t function, DriveInfo* d, uint32_t head, uint32_t cylinder,
+                    uint32_t sector, uint32_t count, void* buffer);
+
+// The write gate. While an UNDO recording is open every write goes to the recorder instead of
+// the disk; otherwise, with gs_WriteEnabled 0, writes report success and change nothing.
+struct UndoSink {
+  int (*isRecording)();
+  int (*record)(DriveInfo* d, uint32_t cylinder, uint32_t head, uint32_t sector, uint32_t count);
+};
+extern const UndoSink* gs_UndoSink;  // installed by the UNDO recorder; null: none
+extern uint16_t gs_WriteEnabled;
+
+// On the working drive.
+int ReadSectors(uint32_t lba, uint32_t count, void* buffer);
+int WriteSectors(uint32_t lba, uint32_t count, const void* buffer);
+int ReadSectorsChs(uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count, void* buffer);
+int WriteSectorsChs(uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
+                    const void* buffer);
+int VerifySectorsChs(uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
+                     void* buffer);
+int ResetWorkDrive();
