@@ -5,5 +5,6 @@ namespace vpc {
 
 void ResetMemory();
 void ResetPorts();
+void ResetDisks();  // after the vectors are reset: no drives, the disk BIOS installed
 
 }  // namespace vpc

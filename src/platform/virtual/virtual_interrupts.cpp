@@ -35,6 +35,7 @@ void Reset() {
   gs_InterruptsEnabled = true;
   FarPtr iret = EntryAddress(ReturnOnly);
   for (int n = 0; n < 256; ++n) SetVector(static_cast<uint8_t>(n), iret);
+  ResetDisks();
 }
 
 FarPtr EntryAddress(HostHandler handler) {

@@ -1,0 +1,185 @@
+#include "host/host_options.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+struct ParseState {
+  HostOptions& options;
+  vpc::DiskOptions next;           // for the drive that follows
+  const char* diskOnly = nullptr;  // a waiting option that a --floppy cannot take
+  const char* waiting = nullptr;   // any waiting drive option
+};
+
+using ApplyOption = bool (*)(ParseState& state, const std::string& argument, std::string& message);
+
+struct HostOption {
+  const char* name;
+  const char* argument;  // its name in the help text; null when the option takes none
+  const char* help;
+  ApplyOption apply;
+};
+
+bool ParseNumber(const std::string& text, uint32_t& value) {
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  return !text.empty() && error == std::errc() && stop == end;
+}
+
+// "C,H,S" with at least one cylinder, 1-255 heads and 1-63 sectors per track.
+bool ParseGeometry(const std::string& text, vpc::DiskOptions& options) {
+  size_t first = text.find(',');
+  size_t second = first == std::string::npos ? first : text.find(',', first + 1);
+  if (second == std::string::npos) return false;
+  uint32_t c, h, s;
+  if (!ParseNumber(text.substr(0, first), c) ||
+      !ParseNumber(text.substr(first + 1, second - first - 1), h) ||
+      !ParseNumber(text.substr(second + 1), s)) {
+    return false;
+  }
+  if (c == 0 || h == 0 || h > 255 || s == 0 || s > 63) return false;
+  options.cylinders = c;
+  options.heads = h;
+  options.sectorsPerTrack = s;
+  return true;
+}
+
+void AddDrive(ParseState& state, bool floppy, const std::string& path) {
+  state.options.drives.push_back({floppy, path, state.next});
+  state.next = vpc::DiskOptions();
+  state.diskOnly = state.waiting = nullptr;
+}
+
+bool ApplyDisk(ParseState& state, const std::string& path, std::string&) {
+  AddDrive(state, false, path);
+  return true;
+}
+
+bool ApplyFloppy(ParseState& state, const std::string& path, std::string& message) {
+  if (state.diskOnly != nullptr) {
+    message =
+        std::string(state.diskOnly) + " applies to a --disk, and --floppy " + path + " follows it";
+    return false;
+  }
+  AddDrive(state, true, path);
+  return true;
+}
+
+bool ApplyGeometry(ParseState& state, const std::string& text, std::string& message) {
+  if (!ParseGeometry(text, state.next)) {
+    message = "bad geometry '" + text +
+              "': expected C,H,S with C from 1, H from 1 to 255 and S from 1 to 63";
+    return false;
+  }
+  state.diskOnly = state.waiting = "--geometry";
+  return true;
+}
+
+bool ApplyNoExtensions(ParseState& state, const std::string&, std::string&) {
+  state.next.extensions = false;
+  state.diskOnly = state.waiting = "--no-extensions";
+  return true;
+}
+
+bool ApplyReadOnly(ParseState& state, const std::string&, std::string&) {
+  state.next.readOnly = true;
+  state.waiting = "--read-only";
+  return true;
+}
+
+bool ApplyHelp(ParseState& state, const std::string&, std::string&) {
+  state.options.help = true;
+  return true;
+}
+
+constexpr HostOption HOST_OPTIONS[] = {
+    {"--disk", "FILE", "add a hard disk (80h, 81h, ... in order): an image file or a block device",
+     ApplyDisk},
+    {"--floppy", "FILE", "add a floppy drive (00h, 01h) with a standard floppy image", ApplyFloppy},
+    {"--geometry", "C,H,S", "the next --disk reports C cylinders, H heads, S sectors per track",
+     ApplyGeometry},
+    {"--no-extensions", nullptr, "the next --disk has no INT 13h extensions (an old BIOS)",
+     ApplyNoExtensions},
+    {"--read-only", nullptr, "the next --disk or --floppy answers writes as write-protected",
+     ApplyReadOnly},
+    {"--help", nullptr, "show this text and exit", ApplyHelp},
+};
+
+const HostOption* FindOption(const std::string& name) {
+  for (const HostOption& option : HOST_OPTIONS) {
+    if (name == option.name) return &option;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options,
+                      std::string& message) {
+  ParseState state{options, {}, nullptr, nullptr};
+  int i = 1;
+  for (; i < argc && !options.help; ++i) {
+    std::string word = argv[i];
+    if (word == "--") {
+      ++i;
+      break;
+    }
+    if (word.compare(0, 2, "--") != 0) {
+      options.programArguments.push_back(word);
+      continue;
+    }
+    size_t equals = word.find('=');
+    const HostOption* option = FindOption(word.substr(0, equals));
+    if (option == nullptr) {
+      message = "unknown option " + word.substr(0, equals);
+      return false;
+    }
+    std::string argument;
+    if (option->argument == nullptr) {
+      if (equals != std::string::npos) {
+        message = std::string(option->name) + " takes no argument";
+        return false;
+      }
+    } else if (equals != std::string::npos) {
+      argument = word.substr(equals + 1);
+    } else if (i + 1 < argc) {
+      argument = argv[++i];
+    } else {
+      message = std::string(option->name) + " needs an argument: " + option->name + " " +
+                option->argument;
+      return false;
+    }
+    if (!option->apply(state, argument, message)) return false;
+  }
+  if (options.help) return true;
+  for (; i < argc; ++i) options.programArguments.push_back(argv[i]);
+  if (state.waiting != nullptr) {
+    message = std::string(state.waiting) + " applies to the drive that follows it, and none does";
+    return false;
+  }
+  return true;
+}
+
+std::string HostOptionsHelp() {
+  std::string text =
+      "Usage: korvana [host options] [program options]\n"
+      "\n"
+      "Korvana runs on a virtual PC whose BIOS drives are disk image files or block devices.\n"
+      "\n"
+      "Host options:\n";
+  for (const HostOption& option : HOST_OPTIONS) {
+    std::string left = std::string("  ") + option.name;
+    if (option.argument != nullptr) left += std::string(" ") + option.argument;
+    left.resize(std::max<size_t>(left.size() + 2, 22), ' ');
+    text += left + option.help + "\n";
+  }
+  text +=
+      "  --                  the words after it are program options\n"
+      "\n"
+      "Every other word is a program option: /q, /mbr, /undo [FILE], /? (in any case).\n"
+      "\n"
+      "Exit status: 0 for a normal end, 1 when a command-line action failed or the command\n"
+      "line was bad, 2 for a bad host option or a drive that cannot be opened.\n";
+  return text;
+}

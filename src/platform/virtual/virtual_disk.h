@@ -1,0 +1,54 @@
+// The virtual PC's BIOS drives: hard disks and floppies that are image files or block devices,
+// answered through INT 13h as a BIOS with LBA-assist translation and the INT 13h extensions
+// answers. Faults (bad and flaky sectors) and per-function call counts serve tests and the
+// surface test. Host-only code.
+//
+// vpc::Reset() removes every drive and installs the disk BIOS with none: INT 13h, the diskette
+// parameter table behind INT 1Eh (at F000h:EFC7h, where the PC BIOS keeps it) and the drive
+// counts of the BIOS data area. Drives added afterwards update those counts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vpc {
+
+constexpr uint32_t DISK_SECTOR_SIZE = 512;
+constexpr int MAX_FLOPPIES = 2;
+constexpr int MAX_HARD_DISKS = 0x80;  // 80h-FFh
+
+// Where the diskette parameter table lives and how long it is.
+constexpr uint16_t DISKETTE_TABLE_SEGMENT = 0xF000;
+constexpr uint16_t DISKETTE_TABLE_OFFSET = 0xEFC7;
+constexpr int DISKETTE_TABLE_SIZE = 11;
+
+struct DiskOptions {
+  bool readOnly = false;   // writes answer status 03h
+  bool extensions = true;  // hard disks: functions 41h-48h present
+  uint32_t cylinders = 0;  // with heads and sectorsPerTrack, a given geometry;
+  uint32_t heads = 0;      // all three 0: the geometry a BIOS derives from the size
+  uint32_t sectorsPerTrack = 0;
+};
+
+// Opens FILE (an image file or a block device, the latter exclusively) as the next hard disk
+// (80h, 81h, ...). False, with a message naming the file, when it cannot be used. A file that
+// cannot be opened for writing becomes a read-only drive.
+bool AddHardDisk(const std::string& path, const DiskOptions& options, std::string& message);
+
+// The next floppy (00h, 01h); its geometry follows from the size of a standard floppy image.
+bool AddFloppy(const std::string& path, bool readOnly, std::string& message);
+
+// Closes every drive; the BIOS then answers as one without drives.
+void RemoveDrives();
+
+// Faults of a drive (by BIOS number; false when there is no such drive). Reads and verifies of a
+// failing sector answer status 10h, writes CCh; a request stops at the first failing sector.
+bool MarkBadSectors(uint8_t drive, uint64_t first, uint64_t count);
+bool MarkFlakySector(uint8_t drive, uint64_t lba, uint32_t failures);  // fails, then works
+bool ClearFaults(uint8_t drive);
+
+// INT 13h calls with AH = function that reached the drive since it was added or counted last.
+uint32_t CallCount(uint8_t drive, uint8_t function);
+void ClearCallCounts(uint8_t drive);
+
+}  // namespace vpc

@@ -1,0 +1,50 @@
+// The drive records that the image, fault and INT 13h files of the virtual disk BIOS share.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/pc.h"
+
+namespace vpc {
+
+struct BadRange {
+  uint64_t first;
+  uint64_t count;
+};
+
+struct VirtualDrive {
+  std::string path;
+  int fd = -1;
+  bool floppy = false;
+  bool readOnly = false;
+  bool extensions = false;
+  uint64_t totalSectors = 0;
+  uint32_t cylinders = 0;  // as function 08h reports them before its 1024 cap
+  uint32_t heads = 0;
+  uint32_t sectorsPerTrack = 0;
+  uint32_t chsCylinders = 0;  // cylinders that CHS requests may address
+  uint8_t floppyType = 0;     // function 08h's BL
+  std::vector<BadRange> bad;
+  std::map<uint64_t, uint32_t> flaky;  // sector -> failures still to come
+  std::array<uint32_t, 256> calls{};
+};
+
+// The drive with BIOS number `number`, or null.
+VirtualDrive* FindDrive(uint8_t number);
+int FloppyCount();
+int HardDiskCount();
+
+// The first sector of [lba, lba + count) that fails this access, as an offset from lba (count
+// when none does). A flaky sector that fails here uses up one of its failures.
+uint64_t FirstFailure(VirtualDrive& d, uint64_t lba, uint64_t count);
+
+// The diskette parameter table that function 08h returns for floppy n (0 or 1).
+FarPtr FloppyTableAddress(int floppy);
+
+void InstallDiskBios();
+
+}  // namespace vpc

@@ -1,0 +1,623 @@
+#include "platform/virtual/virtual_disk.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/loop.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/pc.h"
+#include "platform/virtual/virtual_pc.h"
+#include "support/temp_image.h"
+
+namespace {
+
+constexpr uint8_t HD0 = 0x80;
+constexpr uint8_t UNTOUCHED = 0xEE;
+
+// Sectors whose first eight bytes hold their own LBA.
+std::vector<uint8_t> Stamped(uint64_t lba, uint32_t count) {
+  std::vector<uint8_t> bytes(count * 512, 0x5A);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint64_t stamp = lba + i;
+    std::memcpy(&bytes[i * 512], &stamp, 8);
+  }
+  return bytes;
+}
+
+uint64_t StampOf(const uint8_t* sector) {
+  uint64_t lba;
+  std::memcpy(&lba, sector, 8);
+  return lba;
+}
+
+RegisterBlock Int13(RegisterBlock regs, SegmentBlock* sregs = nullptr) {
+  CallInterrupt(0x13, &regs, sregs);
+  return regs;
+}
+
+RegisterBlock Function(uint8_t function, uint8_t drive) {
+  RegisterBlock regs = {};
+  regs.ah = function;
+  regs.dl = drive;
+  return Int13(regs);
+}
+
+RegisterBlock Chs(uint8_t function, uint8_t drive, uint32_t cylinder, uint8_t head, uint8_t sector,
+                  uint8_t count, FarPtr buffer) {
+  RegisterBlock regs = {};
+  SegmentBlock sregs;
+  SnapSegments(&sregs);
+  regs.ah = function;
+  regs.al = count;
+  regs.ch = static_cast<uint8_t>(cylinder);
+  regs.cl = static_cast<uint8_t>(sector | (cylinder >> 2 & 0xC0));
+  regs.dh = head;
+  regs.dl = drive;
+  regs.bx = buffer.offset;
+  sregs.es = buffer.segment;
+  CallInterrupt(0x13, &regs, &sregs);
+  return regs;
+}
+
+RegisterBlock Chs(uint8_t function, uint8_t drive, uint32_t cylinder, uint8_t head, uint8_t sector,
+                  uint8_t count, void* buffer) {
+  return Chs(function, drive, cylinder, head, sector, count, FarOf(buffer));
+}
+
+struct __attribute__((packed)) Packet {
+  uint8_t size = 0x10;
+  uint8_t reserved = 0;
+  uint8_t count;
+  uint8_t reserved2 = 0;
+  uint16_t offset;
+  uint16_t segment;
+  uint64_t lba;
+};
+
+Packet MakePacket(uint64_t lba, uint8_t count, void* buffer) {
+  FarPtr at = FarOf(buffer);
+  Packet p;
+  p.count = count;
+  p.offset = at.offset;
+  p.segment = at.segment;
+  p.lba = lba;
+  return p;
+}
+
+// Functions 41h-48h: DS:SI at `block`.
+RegisterBlock WithBlock(uint8_t function, uint8_t drive, void* block) {
+  RegisterBlock regs = {};
+  SegmentBlock sregs;
+  SnapSegments(&sregs);
+  FarPtr at = FarOf(block);
+  regs.ah = function;
+  regs.dl = drive;
+  regs.si = at.offset;
+  sregs.ds = at.segment;
+  CallInterrupt(0x13, &regs, &sregs);
+  return regs;
+}
+
+uint32_t Dword(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+uint32_t LastCylinder(const RegisterBlock& regs) {
+  return regs.ch | (regs.cl & 0xC0) << 2;
+}
+
+// A loop device over an image file; no path where this machine lets the test make none.
+class LoopDevice {
+ public:
+  explicit LoopDevice(const std::string& image) {
+    int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    int backing = open(image.c_str(), O_RDWR | O_CLOEXEC);
+    // Another process may take the free device first: then ask again.
+    for (int attempt = 0; attempt < 8 && control >= 0 && backing >= 0 && fd_ < 0; ++attempt) {
+      int n = ioctl(control, LOOP_CTL_GET_FREE);
+      if (n < 0) break;
+      std::string path = "/dev/loop" + std::to_string(n);
+      int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+      if (fd < 0) break;
+      if (ioctl(fd, LOOP_SET_FD, backing) == 0) {
+        fd_ = fd;
+        path_ = path;
+      } else {
+        close(fd);
+      }
+    }
+    if (backing >= 0) close(backing);
+    if (control >= 0) close(control);
+  }
+  ~LoopDevice() {
+    if (fd_ < 0) return;
+    ioctl(fd_, LOOP_CLR_FD);
+    close(fd_);
+  }
+  LoopDevice(const LoopDevice&) = delete;
+  LoopDevice& operator=(const LoopDevice&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+class VirtualDisk : public ::testing::Test {
+ protected:
+  void SetUp() override { vpc::Reset(); }
+  void TearDown() override { vpc::RemoveDrives(); }
+
+  static void AddDisk(const TempImage& image, vpc::DiskOptions options = {}) {
+    std::string message;
+    ASSERT_TRUE(vpc::AddHardDisk(image.path(), options, message)) << message;
+  }
+  static void AddFloppy(const TempImage& image) {
+    std::string message;
+    ASSERT_TRUE(vpc::AddFloppy(image.path(), false, message)) << message;
+  }
+};
+
+TEST_F(VirtualDisk, HardDiskGeometryIsThatOfLbaAssistTranslation) {
+  struct Case {
+    uint64_t sectors;
+    uint32_t heads;
+    uint32_t lastCylinder;  // function 08h, capped at 1023
+    uint32_t cylinders;     // function 48h
+  };
+  const Case cases[] = {
+      {100, 16, 0, 0},
+      {1024 * 16 * 63, 16, 1023, 1024},
+      {1024 * 16 * 63 + 1, 32, 511, 512},
+      {1024 * 32 * 63, 32, 1023, 1024},
+      {1024 * 32 * 63 + 1, 64, 511, 512},
+      {1024 * 64 * 63, 64, 1023, 1024},
+      {1024 * 64 * 63 + 1, 128, 511, 512},
+      {1024 * 128 * 63, 128, 1023, 1024},
+      {1024 * 128 * 63 + 1, 255, 513, 514},
+      {1030 * 255 * 63 + 5, 255, 1023, 1030},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sectors);
+    vpc::Reset();
+    TempImage image(c.sectors);
+    AddDisk(image);
+    RegisterBlock regs = Function(0x08, HD0);
+    EXPECT_EQ(regs.carry, 0);
+    EXPECT_EQ(regs.ah, 0);
+    EXPECT_EQ(regs.dl, 1);  // hard disks
+    EXPECT_EQ(regs.dh, c.heads - 1);
+    EXPECT_EQ(regs.cl & 0x3F, 63);
+    EXPECT_EQ(LastCylinder(regs), c.lastCylinder);
+
+    uint8_t result[0x1E] = {0x1E};
+    ASSERT_EQ(WithBlock(0x48, HD0, result).carry, 0);
+    EXPECT_EQ(Dword(result + 4), c.cylinders);
+    EXPECT_EQ(Dword(result + 8), c.heads);
+    EXPECT_EQ(Dword(result + 12), 63u);
+    uint64_t total;
+    std::memcpy(&total, result + 16, 8);
+    EXPECT_EQ(total, c.sectors);
+  }
+}
+
+TEST_F(VirtualDisk, GivenGeometryBoundsTheChsAddresses) {
+  TempImage image(20 * 4 * 17 + 7);
+  image.Write(20 * 4 * 17 - 1, Stamped(20 * 4 * 17 - 1, 1));
+  AddDisk(image, {.cylinders = 20, .heads = 4, .sectorsPerTrack = 17});
+  RegisterBlock regs = Function(0x08, HD0);
+  EXPECT_EQ(LastCylinder(regs), 19u);
+  EXPECT_EQ(regs.dh, 3);
+  EXPECT_EQ(regs.cl & 0x3F, 17);
+
+  uint8_t sector[512];
+  regs = Chs(0x02, HD0, 19, 3, 17, 1, sector);
+  EXPECT_EQ(regs.carry, 0);
+  EXPECT_EQ(StampOf(sector), 20u * 4 * 17 - 1);
+
+  // A geometry larger than the image: what lies beyond its end is not found.
+  vpc::Reset();
+  AddDisk(image, {.cylinders = 30, .heads = 4, .sectorsPerTrack = 17});
+  regs = Chs(0x02, HD0, 20, 0, 7, 1, sector);  // the last sector of the image
+  EXPECT_EQ(regs.carry, 0);
+  regs = Chs(0x02, HD0, 20, 0, 8, 1, sector);
+  EXPECT_EQ(regs.ah, 0x04);
+}
+
+TEST_F(VirtualDisk, FloppyGeometryFollowsTheStandardImageSizes) {
+  struct Case {
+    uint32_t sectors;
+    uint32_t cylinders, heads, sectorsPerTrack;
+    uint8_t type;
+  };
+  const Case cases[] = {
+      {320, 40, 1, 8, 1},   {360, 40, 1, 9, 1},   {640, 40, 2, 8, 1},
+      {720, 40, 2, 9, 1},   {1440, 80, 2, 9, 3},  {2400, 80, 2, 15, 2},
+      {2880, 80, 2, 18, 4}, {3360, 80, 2, 21, 4}, {5760, 80, 2, 36, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sectors);
+    vpc::Reset();
+    TempImage image(c.sectors);
+    AddFloppy(image);
+    RegisterBlock regs = {};
+    regs.ah = 0x08;
+    SegmentBlock sregs = {};
+    regs = Int13(regs, &sregs);
+    ASSERT_EQ(regs.carry, 0);
+    EXPECT_EQ(regs.bl, c.type);
+    EXPECT_EQ(regs.dl, 1);  // floppy drives
+    EXPECT_EQ(regs.dh, c.heads - 1);
+    EXPECT_EQ(regs.cl & 0x3F, c.sectorsPerTrack);
+    EXPECT_EQ(LastCylinder(regs), c.cylinders - 1);
+    FarPtr table = MakeFar(sregs.es, regs.di);
+    EXPECT_EQ(FarPeek8(FarAdd(table, 3)), 2);  // 512-byte sectors
+    EXPECT_EQ(FarPeek8(FarAdd(table, 4)), c.sectorsPerTrack);
+    EXPECT_EQ(Function(0x15, 0x00).ah, c.type == 1 ? 1 : 2);
+
+    // The last sector is there, the one after it is not.
+    uint8_t sector[512];
+    EXPECT_EQ(Chs(0x02, 0x00, c.cylinders - 1, c.heads - 1, c.sectorsPerTrack, 1, sector).ah, 0);
+    EXPECT_EQ(Chs(0x02, 0x00, c.cylinders, 0, 1, 1, sector).ah, 0x04);
+  }
+}
+
+TEST_F(VirtualDisk, RefusesFilesThatAreNoDrive) {
+  TempImage empty(0);
+  TempImage odd(ImageBytes{1000});
+  TempImage notFloppy(1000);
+  std::string message;
+  EXPECT_FALSE(vpc::AddHardDisk(empty.path(), {}, message));
+  EXPECT_NE(message.find(empty.path() + " is empty (0 bytes)"), std::string::npos) << message;
+  EXPECT_FALSE(vpc::AddHardDisk(odd.path(), {}, message));
+  EXPECT_NE(message.find(odd.path() + " is 1000 bytes"), std::string::npos) << message;
+  EXPECT_FALSE(vpc::AddHardDisk(odd.path() + ".missing", {}, message));
+  EXPECT_NE(message.find("cannot open " + odd.path() + ".missing: No such file"), std::string::npos)
+      << message;
+  std::string directory = empty.path().substr(0, empty.path().rfind('/'));
+  EXPECT_FALSE(vpc::AddHardDisk(directory, {}, message));
+  EXPECT_NE(message.find("neither an image file nor a block device"), std::string::npos);
+  EXPECT_FALSE(vpc::AddFloppy(notFloppy.path(), false, message));
+  EXPECT_NE(message.find(notFloppy.path() + " is 512000 bytes, not the size of a floppy image"),
+            std::string::npos)
+      << message;
+  EXPECT_FALSE(vpc::AddHardDisk(notFloppy.path(), {.cylinders = 10, .heads = 0}, message));
+  EXPECT_NE(message.find("bad geometry"), std::string::npos);
+  // None of them became a drive.
+  EXPECT_EQ(Function(0x08, HD0).ah, 0x01);
+  EXPECT_EQ(FarPeek8(MakeFar(0x40, 0x75)), 0);
+}
+
+TEST_F(VirtualDisk, BlockDeviceIsClaimedForThisProgramAlone) {
+  TempImage image(16 * 63 * 3);
+  image.Write(100, Stamped(100, 1));
+  LoopDevice loop(image.path());
+  if (loop.path().empty()) GTEST_SKIP() << "no loop device can be set up here";
+  AddDisk(image);  // the image itself is a file: no claim on it
+  std::string message;
+  ASSERT_TRUE(vpc::AddHardDisk(loop.path(), {}, message)) << message;
+  EXPECT_FALSE(vpc::AddHardDisk(loop.path(), {}, message));
+  EXPECT_EQ(message, loop.path() + " is in use (mounted, or opened by another program)");
+
+  RegisterBlock regs = Function(0x08, 0x81);
+  EXPECT_EQ(LastCylinder(regs), 2u);
+  EXPECT_EQ(regs.dh, 15);
+  uint8_t sector[512];
+  EXPECT_EQ(Chs(0x02, 0x81, 0, 1, 38, 1, sector).ah, 0);
+  EXPECT_EQ(StampOf(sector), 100u);
+  vpc::RemoveDrives();
+  EXPECT_TRUE(vpc::AddHardDisk(loop.path(), {}, message)) << message;
+}
+
+TEST_F(VirtualDisk, ChsFunctionsMoveSectors) {
+  TempImage image(16 * 63 * 4);
+  image.Write(0, Stamped(0, 16 * 63 * 4));
+  AddDisk(image);
+
+  // Three sectors across the end of a track.
+  std::vector<uint8_t> buffer(3 * 512);
+  RegisterBlock regs = Chs(0x02, HD0, 1, 2, 62, 3, buffer.data());
+  EXPECT_EQ(regs.carry, 0);
+  EXPECT_EQ(regs.ah, 0);
+  EXPECT_EQ(regs.al, 3);
+  const uint64_t lba = (1 * 16 + 2) * 63 + 61;
+  EXPECT_EQ(buffer, Stamped(lba, 3));
+
+  std::vector<uint8_t> written(2 * 512, 0xA5);
+  regs = Chs(0x03, HD0, 0, 0, 1, 2, written.data());
+  EXPECT_EQ(regs.carry, 0);
+  EXPECT_EQ(regs.al, 2);
+  EXPECT_EQ(image.Read(0, 2), written);
+  EXPECT_EQ(image.Read(2, 1), Stamped(2, 1));
+
+  regs = Chs(0x04, HD0, 3, 15, 60, 4, nullptr);
+  EXPECT_EQ(regs.carry, 0);
+  EXPECT_EQ(regs.al, 4);
+
+  // Into low memory, where a boot sector is read.
+  regs = Chs(0x02, HD0, 0, 0, 3, 1, MakeFar(0x0000, 0x7C00));
+  EXPECT_EQ(regs.carry, 0);
+  EXPECT_EQ(StampOf(vpc::Memory() + 0x7C00), 2u);
+  EXPECT_EQ(Function(0x00, HD0).ah, 0);
+}
+
+TEST_F(VirtualDisk, ChsErrorsAnswerTheBiosStatus) {
+  TempImage image(20 * 4 * 17);
+  AddDisk(image, {.cylinders = 20, .heads = 4, .sectorsPerTrack = 17});
+  struct Case {
+    const char* what;
+    uint8_t function, drive;
+    uint32_t cylinder;
+    uint8_t head, sector, count;
+    uint8_t status, transferred;
+  };
+  const Case cases[] = {
+      {"sector 0", 0x02, HD0, 0, 0, 0, 1, 0x04, 0},
+      {"sector beyond the track", 0x02, HD0, 0, 0, 18, 1, 0x04, 0},
+      {"head beyond the last", 0x04, HD0, 0, 4, 1, 1, 0x04, 0},
+      {"cylinder beyond the last", 0x03, HD0, 20, 0, 1, 1, 0x04, 0},
+      {"count 0", 0x02, HD0, 0, 0, 1, 0, 0x01, 0},
+      {"no such drive", 0x02, 0x81, 0, 0, 1, 1, 0x01, 0},
+      {"running off the end", 0x02, HD0, 19, 3, 16, 5, 0x04, 2},
+      {"unknown function", 0x7F, HD0, 0, 0, 1, 1, 0x01, 1},
+  };
+  std::vector<uint8_t> buffer(5 * 512);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RegisterBlock regs =
+        Chs(c.function, c.drive, c.cylinder, c.head, c.sector, c.count, buffer.data());
+    EXPECT_EQ(regs.ah, c.status);
+    EXPECT_EQ(regs.carry, 1);
+    EXPECT_EQ(regs.al, c.transferred);
+  }
+  EXPECT_EQ(Function(0x00, 0x81).ah, 0x01);
+  // A buffer past the end of memory cannot be reached.
+  RegisterBlock regs = Chs(0x02, HD0, 0, 0, 1, 2, MakeFar(0xFFFF, 0xFF00));
+  EXPECT_EQ(regs.ah, 0x09);
+  EXPECT_EQ(regs.carry, 1);
+}
+
+TEST_F(VirtualDisk, ReadOnlyDriveRefusesWrites) {
+  TempImage image(16 * 63 * 2, 0x11);
+  AddDisk(image, {.readOnly = true});
+  std::vector<uint8_t> data(512, 0x22);
+  RegisterBlock regs = Chs(0x03, HD0, 0, 0, 1, 1, data.data());
+  EXPECT_EQ(regs.ah, 0x03);
+  EXPECT_EQ(regs.carry, 1);
+  EXPECT_EQ(regs.al, 0);
+  Packet packet = MakePacket(5, 1, data.data());
+  regs = WithBlock(0x43, HD0, &packet);
+  EXPECT_EQ(regs.ah, 0x03);
+  EXPECT_EQ(packet.count, 0);
+  EXPECT_EQ(image.Read(0, 16 * 63 * 2), std::vector<uint8_t>(16 * 63 * 2 * 512, 0x11));
+  EXPECT_EQ(Chs(0x02, HD0, 0, 0, 1, 1, data.data()).ah, 0);
+  EXPECT_EQ(data[0], 0x11);
+}
+
+TEST_F(VirtualDisk, BadSectorsStopATransferWhereTheyAre) {
+  TempImage image(16 * 63);
+  image.Write(0, Stamped(0, 16 * 63));
+  AddDisk(image);
+  ASSERT_TRUE(vpc::MarkBadSectors(HD0, 10, 2));
+
+  // Sectors 8-12 from LBA 8: 8 and 9 arrive, 10 fails.
+  std::vector<uint8_t> buffer(5 * 512, UNTOUCHED);
+  RegisterBlock regs = Chs(0x02, HD0, 0, 0, 9, 5, buffer.data());
+  EXPECT_EQ(regs.ah, 0x10);
+  EXPECT_EQ(regs.carry, 1);
+  EXPECT_EQ(regs.al, 2);
+  EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 1024), Stamped(8, 2));
+  EXPECT_EQ(buffer[1024], UNTOUCHED);
+
+  EXPECT_EQ(Chs(0x04, HD0, 0, 0, 11, 3, nullptr).ah, 0x10);
+  Packet packet = MakePacket(6, 10, buffer.data());
+  regs = WithBlock(0x44, HD0, &packet);
+  EXPECT_EQ(regs.ah, 0x10);
+  EXPECT_EQ(packet.count, 4);
+
+  std::vector<uint8_t> data(5 * 512, 0x77);
+  regs = Chs(0x03, HD0, 0, 0, 9, 5, data.data());
+  EXPECT_EQ(regs.ah, 0xCC);
+  EXPECT_EQ(regs.al, 2);
+  EXPECT_EQ(image.Read(8, 2), std::vector<uint8_t>(1024, 0x77));
+  EXPECT_EQ(image.Read(10, 3), Stamped(10, 3));
+
+  // A bad range that starts before the request fails its first sector.
+  regs = Chs(0x02, HD0, 0, 0, 12, 2, buffer.data());
+  EXPECT_EQ(regs.ah, 0x10);
+  EXPECT_EQ(regs.al, 0);
+
+  ASSERT_TRUE(vpc::ClearFaults(HD0));
+  EXPECT_EQ(Chs(0x02, HD0, 0, 0, 9, 5, buffer.data()).ah, 0);
+  EXPECT_FALSE(vpc::MarkBadSectors(0x81, 0, 1));
+}
+
+TEST_F(VirtualDisk, FlakySectorFailsAndThenWorksAndCallsAreCounted) {
+  TempImage image(16 * 63);
+  image.Write(20, Stamped(20, 1));
+  AddDisk(image);
+  ASSERT_TRUE(vpc::MarkFlakySector(HD0, 20, 2));
+  std::vector<uint8_t> buffer(2 * 512);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    RegisterBlock regs = Chs(0x02, HD0, 0, 0, 20, 2, buffer.data());
+    EXPECT_EQ(regs.ah, 0x10);
+    EXPECT_EQ(regs.al, 1);
+    Function(0x00, HD0);
+  }
+  RegisterBlock regs = Chs(0x02, HD0, 0, 0, 20, 2, buffer.data());
+  EXPECT_EQ(regs.ah, 0);
+  EXPECT_EQ(regs.al, 2);
+  EXPECT_EQ(StampOf(&buffer[512]), 20u);
+  EXPECT_EQ(vpc::CallCount(HD0, 0x02), 3u);
+  EXPECT_EQ(vpc::CallCount(HD0, 0x00), 2u);
+  EXPECT_EQ(vpc::CallCount(HD0, 0x03), 0u);
+  vpc::ClearCallCounts(HD0);
+  EXPECT_EQ(vpc::CallCount(HD0, 0x02), 0u);
+}
+
+TEST_F(VirtualDisk, ExtendedFunctionsReachBeyondTheChsLimit) {
+  const uint64_t total = 1100ull * 255 * 63;
+  const uint64_t far = 1050ull * 255 * 63;
+  TempImage image(total);
+  image.Write(far, Stamped(far, 3));
+  AddDisk(image);
+
+  std::vector<uint8_t> buffer(3 * 512);
+  Packet packet = MakePacket(far, 3, buffer.data());
+  RegisterBlock regs = WithBlock(0x42, HD0, &packet);
+  EXPECT_EQ(regs.carry, 0);
+  EXPECT_EQ(packet.count, 3);
+  EXPECT_EQ(buffer, Stamped(far, 3));
+
+  std::vector<uint8_t> data(2 * 512, 0x3C);
+  packet = MakePacket(far + 1, 2, data.data());
+  EXPECT_EQ(WithBlock(0x43, HD0, &packet).carry, 0);
+  EXPECT_EQ(image.Read(far + 1, 2), data);
+  packet = MakePacket(far, 100, nullptr);
+  EXPECT_EQ(WithBlock(0x44, HD0, &packet).carry, 0);
+
+  struct Case {
+    const char* what;
+    uint8_t function;
+    uint64_t lba;
+    uint8_t count;
+    uint8_t status, done;
+  };
+  const Case cases[] = {
+      {"running off the end", 0x42, total - 2, 5, 0x04, 2},
+      {"beyond the end", 0x43, total, 1, 0x04, 0},
+      {"count 0", 0x42, 0, 0, 0x01, 0},
+      {"seek within", 0x47, total - 1, 1, 0x00, 1},
+      {"seek beyond", 0x47, total, 1, 0x04, 1},
+  };
+  std::vector<uint8_t> room(5 * 512);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    packet = MakePacket(c.lba, c.count, room.data());
+    regs = WithBlock(c.function, HD0, &packet);
+    EXPECT_EQ(regs.ah, c.status);
+    EXPECT_EQ(regs.carry, c.status != 0);
+    EXPECT_EQ(packet.count, c.done);
+  }
+  packet = MakePacket(0, 1, room.data());
+  packet.size = 0x0F;
+  EXPECT_EQ(WithBlock(0x42, HD0, &packet).ah, 0x01);
+}
+
+TEST_F(VirtualDisk, IdentifiesItselfThroughFunctions15h41h48h) {
+  TempImage image(123456);
+  AddDisk(image);
+  RegisterBlock regs = {};
+  regs.ah = 0x41;
+  regs.bx = 0x55AA;
+  regs.dl = HD0;
+  regs = Int13(regs);
+  EXPECT_EQ(regs.carry, 0);
+  EXPECT_EQ(regs.bx, 0xAA55);
+  EXPECT_EQ(regs.ah, 0x30);
+  EXPECT_EQ(regs.cx & 1, 1);
+  regs = Function(0x41, HD0);  // without the signature
+  EXPECT_EQ(regs.carry, 1);
+  EXPECT_EQ(regs.ah, 0x01);
+
+  regs = Function(0x15, HD0);
+  EXPECT_EQ(regs.carry, 0);
+  EXPECT_EQ(regs.ah, 0x03);
+  EXPECT_EQ(uint32_t{regs.cx} << 16 | regs.dx, 123456u);
+  regs = Function(0x15, 0x81);
+  EXPECT_EQ(regs.carry, 0);
+  EXPECT_EQ(regs.ah, 0x00);  // no such drive
+
+  uint8_t result[0x20];
+  std::memset(result, UNTOUCHED, sizeof result);
+  result[0] = 0x1E;
+  result[1] = 0;
+  ASSERT_EQ(WithBlock(0x48, HD0, result).carry, 0);
+  EXPECT_EQ(result[0], 0x1E);
+  EXPECT_EQ(result[24] | result[25] << 8, 512);
+  EXPECT_EQ(Dword(result + 26), 0xFFFFFFFFu);
+  EXPECT_EQ(Dword(result + 16), 123456u);
+  EXPECT_EQ(Dword(result + 20), 0u);
+  EXPECT_EQ(result[30], UNTOUCHED);
+
+  std::memset(result, UNTOUCHED, sizeof result);
+  result[0] = 0x1A;
+  result[1] = 0;
+  ASSERT_EQ(WithBlock(0x48, HD0, result).carry, 0);
+  EXPECT_EQ(result[0], 0x1A);
+  EXPECT_EQ(Dword(result + 16), 123456u);
+  EXPECT_EQ(result[26], UNTOUCHED);
+
+  result[0] = 0x19;
+  regs = WithBlock(0x48, HD0, result);
+  EXPECT_EQ(regs.carry, 1);
+  EXPECT_EQ(regs.ah, 0x01);
+}
+
+TEST_F(VirtualDisk, ExtensionsCanBeTurnedOff) {
+  TempImage image(16 * 63 * 2);
+  AddDisk(image, {.extensions = false});
+  RegisterBlock regs = {};
+  regs.ah = 0x41;
+  regs.bx = 0x55AA;
+  regs.dl = HD0;
+  regs = Int13(regs);
+  EXPECT_EQ(regs.carry, 1);
+  EXPECT_EQ(regs.ah, 0x01);
+  EXPECT_NE(regs.bx, 0xAA55);
+  uint8_t block[0x1E] = {0x1E};
+  for (uint8_t function : {0x42, 0x43, 0x44, 0x47, 0x48}) {
+    SCOPED_TRACE(function);
+    block[0] = 0x1E;
+    regs = WithBlock(function, HD0, block);
+    EXPECT_EQ(regs.carry, 1);
+    EXPECT_EQ(regs.ah, 0x01);
+  }
+  uint8_t sector[512];
+  EXPECT_EQ(Chs(0x02, HD0, 1, 15, 63, 1, sector).carry, 0);
+}
+
+TEST_F(VirtualDisk, DriveCountsAndTheDisketteTable) {
+  // No drives: a BIOS without floppies answers 08h for drive 00h with a count of 0.
+  RegisterBlock none = {};
+  none.ah = 0x08;
+  none.bx = none.cx = 0xFFFF;
+  SegmentBlock sregs = {0x1234, 0, 0, 0};
+  none = Int13(none, &sregs);
+  EXPECT_EQ(none.carry, 0);
+  EXPECT_EQ(none.ax | none.bx | none.cx | none.dx | none.di | sregs.es, 0);
+  EXPECT_EQ(Function(0x08, HD0).carry, 1);
+  EXPECT_EQ(FarPeek16(MakeFar(0x40, 0x10)) & 0xC1, 0);
+
+  TempImage disk0(16 * 63 * 2), disk1(16 * 63 * 3), floppy0(2880), floppy1(720);
+  AddDisk(disk0);
+  AddDisk(disk1);
+  AddFloppy(floppy0);
+  EXPECT_EQ(FarPeek8(MakeFar(0x40, 0x75)), 2);
+  EXPECT_EQ(FarPeek16(MakeFar(0x40, 0x10)) & 0xC1, 0x01);
+  EXPECT_EQ(Function(0x08, 0x81).dl, 2);
+  EXPECT_EQ(Function(0x08, 0x82).ah, 0x01);
+  EXPECT_EQ(Function(0x08, 0x01).ah, 0x01);
+  AddFloppy(floppy1);
+  EXPECT_EQ(FarPeek16(MakeFar(0x40, 0x10)) & 0xC1, 0x41);
+  EXPECT_EQ(Function(0x08, 0x01).dl, 2);
+
+  FarPtr table = GetVector(0x1E);
+  EXPECT_EQ(FarPeek8(FarAdd(table, 3)), 2);
+  EXPECT_EQ(FarPeek8(FarAdd(table, 4)), 18);  // the first floppy's
+
+  // A reset leaves a PC without drives.
+  vpc::Reset();
+  EXPECT_EQ(Function(0x08, HD0).carry, 1);
+  EXPECT_EQ(FarPeek8(MakeFar(0x40, 0x75)), 0);
+}
+
+}  // namespace
