@@ -35,10 +35,11 @@ struct RegisterBlock {
   };
   uint16_t si;
   uint16_t di;
+  uint16_t bp;     // the video BIOS returns its font address in ES:BP
   uint16_t carry;  // 0 or 1 after the call
   uint16_t flags;  // the flags after the call
 };
-static_assert(sizeof(RegisterBlock) == 16, "eight 16-bit words");
+static_assert(sizeof(RegisterBlock) == 18, "nine 16-bit words");
 
 // Segment registers. Only ES and DS are loaded before a call and stored after it.
 struct SegmentBlock {
@@ -84,8 +85,8 @@ uint16_t FarPeek16(FarPtr p);
 void FarPoke8(FarPtr p, uint8_t value);
 void FarPoke16(FarPtr p, uint16_t value);
 
-// Loads AX-DI from regs and, when sregs is given, ES and DS from it; pushes the flags and
-// far-calls the address in interrupt vector n; stores AX-DI, carry and flags into regs, ES and
+// Loads AX-DI and BP from regs and, when sregs is given, ES and DS from it; pushes the flags and
+// far-calls the address in interrupt vector n; stores AX-DI, BP, carry and flags into regs, ES and
 // DS into sregs. All other registers of the caller are preserved.
 void CallInterrupt(uint8_t n, RegisterBlock* regs, SegmentBlock* sregs);
 
