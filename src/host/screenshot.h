@@ -1,0 +1,26 @@
+// The screen of the virtual PC as files: the VGA picture as a PNG and the character cells as
+// UTF-8 text (25 lines; a Big5 pair that has a glyph and shows it on the screen is one wide
+// character, every other byte its code page 437 character; trailing blanks removed).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One character of a screen row: a Big5 pair drawn from its glyph covers two cells.
+struct ScreenChar {
+  char32_t ch;
+  uint8_t attr;   // the attribute of its first cell
+  uint8_t cells;  // 1 or 2
+};
+
+// The characters of row 0-24 of ScreenCells, left to right, covering all 80 cells.
+std::vector<ScreenChar> DecodeScreenRow(int row);
+
+std::string ScreenRowText(int row);  // UTF-8, trailing blanks removed
+std::string ScreenText();            // the 25 rows, each ended by a newline
+
+// Writes path (PNG, 640x480, the 16 colours) and path + ".txt"; false with a message on standard
+// error when a file cannot be written.
+bool WriteScreenshot(const std::string& path);
+bool WritePng(const std::string& path);
