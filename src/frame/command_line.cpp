@@ -4,7 +4,9 @@
 
 namespace {
 
-bool Is(const char* argument, const char* option) { return strcasecmp(argument, option) == 0; }
+bool Is(const char* argument, const char* option) {
+  return strcasecmp(argument, option) == 0;
+}
 
 }  // namespace
 

@@ -1,39 +1,140 @@
-// Start-up as far as the drives: the drive table is built and every drive opened and closed in
-// the order the program uses them; the console screens attach here as they are built.
+// Start-up, the command line, the loop over the console's screens, and the way out.
 #include <cstdio>
+#include <cstdlib>
 
-#include "disk/drive_ops.h"
+#include "bootedit/boot_menu_panel.h"
 #include "disk/drives.h"
+#include "frame/command_line.h"
 #include "frame/entry.h"
+#include "frame/environment.h"
+#include "frame/error_messages.h"
+#include "frame/exit.h"
+#include "frame/help_about.h"
+#include "frame/main_screen.h"
+#include "frame/program_state.h"
+#include "screen/text_screen.h"
+#include "ui/console_input.h"
+#include "ui/console_output.h"
+#include "ui/menu.h"
+#include "ui/message_box.h"
+#include "ui/panels.h"
 
 namespace {
 
-void ListDrives() {
-  int total = gs_FloppyCount + gs_HardDiskCount;
-  for (int i = 0; i < total; ++i) {
-    const DriveInfo& d = gs_DriveTable[i];
-    if (!IsDriveValid(&d)) {
-      std::printf("drive %02Xh: not detected\n", d.driveNumber);
-      continue;
+constexpr int EXIT_NORMAL = 0;
+constexpr int EXIT_ACTION_FAILED = 1;
+constexpr uint16_t KEY_DOS_SHELL = 0x3F00;
+
+void DosShellHotKey() {
+  DosShell();
+}
+
+// 0 to go on, nonzero to end at once (the environment is cleaned up where it was set up).
+int InitProgram() {
+  gs_CurScreen = gs_PrevScreen = SCREEN_MAIN;
+  gs_ExpertMode = 0;
+  if (InitEnvironment() != 0) {
+    CleanupEnvironment();
+    return 1;
+  }
+  if (gs_HardDiskCount == 0) {
+    if (gs_FloppyCount == 0) {
+      ShowError(ERR_NO_DEVICE);
+      CleanupEnvironment();
+      return 1;
     }
-    std::printf("drive %02Xh: %u cylinders, %u heads, %u sectors per track, %.0f sectors%s\n",
-                d.driveNumber, d.lastCylinder + 1, d.lastHead + 1, d.sectorsPerTrack,
-                d.totalSectors, d.flags & DRIVE_EXTENDED ? ", extended services" : "");
+    gs_ExpertMode = 1;
+    if (!AskYesNo(BOX_INFO, "偵測不到硬盤設備，確定繼續使用？")) {
+      CleanupEnvironment();
+      return 1;
+    }
+  }
+  ResetBootMenu(gs_MenuBlock.items, &gs_MenuBlock.menu);
+  gs_MenuModified = 0;
+  gs_RedrawMain = 1;
+  SetHotKey(KEY_DOS_SHELL, DosShellHotKey, true);
+  return 0;
+}
+
+// Runs the one action the command line asks for. -1 when the console is to start, else the
+// exit status; the environment has then been cleaned up.
+int ParseCommandLine(int argc, char** argv) {
+  CommandLine line = ScanCommandLine(argc, argv);
+  if (line.quiet) gs_QuietMode = 1;
+  int status = EXIT_NORMAL;
+  switch (line.Action()) {
+    case CommandAction::Console:
+      return -1;
+    case CommandAction::Help:
+    case CommandAction::BadParameter:
+      ShowHelp();
+      if (line.error) {
+        ShowError(ERR_BAD_PARAM);
+        status = EXIT_ACTION_FAILED;
+      } else {
+        GetKey();
+      }
+      break;
+    case CommandAction::Undo:
+      std::fprintf(stderr, "korvana: /undo: restoring an UNDO or backup file is not built yet\n");
+      status = EXIT_ACTION_FAILED;
+      break;
+    case CommandAction::RebuildMbr:
+      std::fprintf(stderr, "korvana: /mbr: rebuilding the master boot record is not built yet\n");
+      status = EXIT_ACTION_FAILED;
+      break;
+  }
+  CleanupEnvironment();
+  return status;
+}
+
+void RunConsole() {
+  SetColor(0x1F);
+  ClearScreen();
+  DrawTitleLine();
+  ShowAbout();
+  int cursor = 1;
+  while (cursor != -1) {
+    if (gs_RedrawMain) {
+      DrawMainScreen(true);
+      gs_RedrawMain = 0;
+    }
+    DrawBootMenuPanel(gs_MenuBlock.items, gs_MenuBlock.menu.itemCount);
+    ShowMessageLine("使 用 上 下 鍵 移 動 光 棒 選 擇 ！");
+    gs_Menu.SetFlags(MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY);
+    gs_Menu.ClearFlags(MENU_ALWAYS_RUN);
+    gs_Menu.SetColors(0x1F, 0x2E);
+    switch (gs_CurScreen) {
+      case SCREEN_EDIT:
+        cursor = EditMenu(cursor);
+        if (gs_CurScreen == SCREEN_MAIN) cursor = 3;
+        break;
+      case SCREEN_ADVANCED:
+        cursor = AdvancedMenu(cursor);
+        if (gs_CurScreen == SCREEN_MAIN) cursor = 4;
+        break;
+      default:
+        cursor = MainMenu(cursor);
+        if (gs_CurScreen != SCREEN_MAIN) cursor = 2;
+        break;
+    }
   }
 }
 
 }  // namespace
 
-int ProgramMain(int, char**) {
-  if (InitDrives() != 0) {
-    std::fprintf(stderr, "out of memory for the drive table\n");
-    return 1;
-  }
-  int total = gs_FloppyCount + gs_HardDiskCount;
-  for (int i = total - 1; i >= 0; --i) gs_DriveTable[i].ops->open(&gs_DriveTable[i]);
-  ListDrives();
-  std::printf("The console stops here: its screens are not built yet.\n");
-  for (int i = total - 1; i >= 0; --i) gs_DriveTable[i].ops->close(&gs_DriveTable[i]);
-  FreeDrives();
-  return 0;
+void ExitProgram() {
+  if (gs_TableChanged) WarningBox("分區表有異動，請記得重新開機！");
+  CleanupEnvironment();
+  std::printf("Bye Bye!\n");
+  std::fflush(stdout);
+  std::exit(EXIT_NORMAL);
+}
+
+int ProgramMain(int argc, char** argv) {
+  if (InitProgram() != 0) return EXIT_NORMAL;
+  int status = ParseCommandLine(argc, argv);
+  if (status >= 0) return status;
+  RunConsole();
+  ExitProgram();
 }

@@ -9,22 +9,16 @@
 
 namespace {
 
-// A program that checks the keyboard once and goes on (flushing it before a question) is not
-// waiting for a key: the script goes on only at the second check in a row that finds none.
-constexpr int WAITING_POLLS = 2;
-
 struct HeadlessRun {
   KeyScript script;
   size_t next = 0;
-  int emptyPolls = 0;  // since the last keystroke the script gave
   ScreenshotFn shot;
   std::string finalShot;
 };
 
 HeadlessRun gs_Run;
 
-void ScriptTurn(vpc::KeyWait why) {
-  if (why == vpc::KeyWait::POLL && ++gs_Run.emptyPolls < WAITING_POLLS) return;
+void ScriptTurn(vpc::KeyWait) {
   while (gs_Run.next < gs_Run.script.items.size()) {
     const KeyScriptItem& item = gs_Run.script.items[gs_Run.next++];
     switch (item.kind) {
@@ -36,7 +30,6 @@ void ScriptTurn(vpc::KeyWait why) {
         return;
       case KeyScriptItem::KEY:
         vpc::PushKey(item.keystroke);
-        gs_Run.emptyPolls = 0;
         return;
     }
   }
@@ -49,7 +42,6 @@ void ScriptTurn(vpc::KeyWait why) {
 void RunHeadless(KeyScript script, ScreenshotFn shot, std::string finalShot) {
   gs_Run.script = std::move(script);
   gs_Run.next = 0;
-  gs_Run.emptyPolls = 0;
   gs_Run.shot = std::move(shot);
   gs_Run.finalShot = std::move(finalShot);
   vpc::SetKeySource(ScriptTurn);

@@ -13,8 +13,7 @@ using ScreenshotFn = std::function<void(const std::string& path)>;
 constexpr int EXIT_SCRIPT_EXHAUSTED = 3;
 
 // Makes the script the virtual keyboard's key source. The script goes on from where it stopped
-// whenever the program waits for a key and finds none: at a read, or at the second status check
-// in a row that finds none (a single check, as a flush of the keyboard makes, is not waiting).
+// whenever the program waits for a key and finds none (as the virtual keyboard tells waiting).
 // Then its screenshots are taken, up to a wait, which lets its virtual time pass (the program
 // sees the time passed before the script goes on), or up to a keystroke, which goes into the
 // keyboard buffer: one per turn. When the script has run out, the program waits in vain: the

@@ -94,6 +94,12 @@ void CallInterrupt(uint8_t n, RegisterBlock* regs, SegmentBlock* sregs);
 // that an installed one replaced).
 void CallHandler(FarPtr handler, RegisterBlock* regs, SegmentBlock* sregs);
 
+// An interrupt routine written in C++, which gets and answers the registers as a handler does,
+// and the address under which the vector table can hold it. Only the console has such
+// routines (its DOS hooks); the kernel's interrupt entries are assembly stubs.
+using InterruptRoutine = void (*)(RegisterBlock& regs, SegmentBlock& sregs);
+FarPtr InterruptEntry(InterruptRoutine routine);
+
 void SnapSegments(SegmentBlock* sregs);
 FarPtr GetVector(uint8_t n);
 void SetVector(uint8_t n, FarPtr address);  // with interrupts disabled for the two word writes

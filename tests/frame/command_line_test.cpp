@@ -1,9 +1,9 @@
+#include "frame/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "frame/command_line.h"
 
 namespace {
 

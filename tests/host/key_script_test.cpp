@@ -176,11 +176,11 @@ TEST_F(HeadlessTest, ScriptGoesOnWhenTheProgramWaits) {
   EXPECT_TRUE(gs_Shots.empty());
   EXPECT_EQ(ReadKey(), 'x');
   gs_Screen = 2;
-  EXPECT_EQ(KeyPressed(), 0);
-  EXPECT_EQ(KeyPressed(), 0) << "a wait ends the turn with no key";
-  EXPECT_EQ(gs_Ticks, 18);
+  for (int i = 0; i < vpc::WAITING_POLLS; ++i) EXPECT_EQ(KeyPressed(), 0);
+  EXPECT_EQ(gs_Ticks, 18) << "a wait ends the turn with no key";
   gs_Screen = 3;
-  EXPECT_EQ(KeyPressed(), 1);
+  while (KeyPressed() == 0) {
+  }
   EXPECT_EQ(KeyPressed(), 1);
   EXPECT_EQ(ReadKey(), 'y');
   EXPECT_EQ(ReadKey(), 'z');

@@ -71,8 +71,11 @@ TEST_F(VirtualKeyboardTest, EmptyBufferAsksTheKeySource) {
   gs_SourceCalls = 0;
   vpc::SetKeySource(SlowSource);
   uint16_t keystroke = 0;
+  // A few empty status checks in a row are not waiting; the next one is.
+  for (int i = 1; i < vpc::WAITING_POLLS; ++i) EXPECT_FALSE(Waiting(&keystroke));
+  EXPECT_EQ(gs_SourceCalls, 0);
   EXPECT_FALSE(Waiting(&keystroke));
-  EXPECT_EQ(gs_SourceCalls, 1) << "a status check asks once";
+  EXPECT_EQ(gs_SourceCalls, 1);
   EXPECT_EQ(gs_LastWait, vpc::KeyWait::POLL);
 
   // A read asks until a key arrives, with interrupts enabled as a waiting BIOS has them, even

@@ -87,6 +87,10 @@ void CallHandler(FarPtr handler, RegisterBlock* regs, SegmentBlock* sregs) {
   }
 }
 
+FarPtr InterruptEntry(InterruptRoutine routine) {
+  return vpc::EntryAddress(routine);
+}
+
 void CallInterrupt(uint8_t n, RegisterBlock* regs, SegmentBlock* sregs) {
   CallHandler(GetVector(n), regs, sregs);
 }

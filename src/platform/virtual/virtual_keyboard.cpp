@@ -19,6 +19,7 @@ constexpr uint16_t BUFFER_FIRST = 0x001E;
 constexpr uint16_t BUFFER_END = 0x003E;
 
 KeySource gs_KeySource;
+int gs_EmptyPolls;  // status checks in a row that found no key
 
 uint16_t Bda16(uint16_t offset) {
   return FarPeek16(MakeFar(BDA_SEGMENT, offset));
@@ -49,6 +50,7 @@ uint16_t TakeKey() {
 }
 
 void AskSource(KeyWait why) {
+  if (why == KeyWait::POLL && ++gs_EmptyPolls < WAITING_POLLS) return;
   if (gs_KeySource == nullptr) {
     if (why == KeyWait::POLL) return;
     // Nothing can ever arrive: the program would wait for ever.
@@ -65,6 +67,7 @@ void Int16(RegisterBlock& regs, SegmentBlock&) {
   switch (regs.ah) {
     case 0x00:
       while (BufferEmpty()) AskSource(KeyWait::READ);
+      gs_EmptyPolls = 0;
       regs.ax = TakeKey();
       break;
     case 0x01:
@@ -74,6 +77,7 @@ void Int16(RegisterBlock& regs, SegmentBlock&) {
       } else {
         regs.flags &= static_cast<uint16_t>(~FLAG_ZERO);
         regs.ax = PeekKey();
+        gs_EmptyPolls = 0;
       }
       break;
     case 0x05:
@@ -91,6 +95,7 @@ void AttachKeyboard() {
   SetBda16(BDA_BUFFER_END, BUFFER_END);
   SetBda16(BDA_HEAD, BUFFER_FIRST);
   SetBda16(BDA_TAIL, BUFFER_FIRST);
+  gs_EmptyPolls = 0;
   InstallHandler(0x16, Int16);
 }
 

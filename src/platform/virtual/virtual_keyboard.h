@@ -9,9 +9,13 @@ namespace vpc {
 // Keystrokes the buffer holds at most: a ring of 16 words that keeps one slot free.
 constexpr int KEY_BUFFER_KEYSTROKES = 15;
 
-// Why the program asks for a key while the buffer is empty: a status check (INT 16h 01h), or a
-// read (INT 16h 00h) that waits and asks the source again until a key arrives.
+// Why the program asks for a key while the buffer is empty: status checks (INT 16h 01h) that
+// found none WAITING_POLLS times in a row, or a read (INT 16h 00h) that waits and asks the source
+// again until a key arrives. A few empty checks in a row are not waiting (a flush of the keyboard
+// before a question, a check for Ctrl-C): the source is not asked then, so it does not feed a key
+// that the program would throw away.
 enum class KeyWait { POLL, READ };
+constexpr int WAITING_POLLS = 8;
 
 // Asked for input whenever the program reads or polls the keyboard and finds the buffer empty;
 // it may push keys, advance the clock, or return with nothing. Interrupts are enabled while it

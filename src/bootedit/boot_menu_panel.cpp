@@ -1,0 +1,77 @@
+#include "bootedit/boot_menu_panel.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "disk/drives.h"
+#include "screen/text_screen.h"
+#include "ui/console_output.h"
+
+namespace {
+
+const BootMenu& Header() {
+  return gs_MenuBlock.menu;
+}
+
+bool HasPassword(const BootItem& item) {
+  return Header().systemPassword.seed != 0 || item.password.seed != 0;
+}
+
+}  // namespace
+
+void ResetBootMenu(BootItem* entries, BootMenu* header) {
+  std::memset(entries, 0, sizeof(BootItem) * MAX_BOOT_ITEMS);
+  std::memset(header, 0, sizeof *header);
+  header->timer = -1;
+}
+
+void DrawBootItemLine(const BootItem* entries, int number, const BootItem* item, bool force) {
+  const BootItem& entry = number > 0 ? entries[number - 1] : *item;
+  if (entry.description[0] == 0 && !force) {
+    c_printf("%*c", 43, ' ');
+    return;
+  }
+  bool isDefault = number > 0 && !Header().lastIsDefault && number == Header().defaultItem;
+  SetColor(HasPassword(entry) ? 0x1C : isDefault ? 0x1B : 0x1F);
+  c_printf("%c %-*.*s ", entry.hideSameClass ? ' ' : '*', 15, 15, entry.description);
+  if (isDefault) SetColor(0x1B);
+  int disk = entry.bootDrive < 0x80 ? entry.bootDrive : entry.bootDrive - 127;
+  c_printf("%5d %7d", disk, entry.partition);
+  if (entry.keyCount != 0) {
+    c_printf("%9d", entry.keyCount);
+  } else {
+    c_printf("%9c", ' ');
+  }
+  SetColor(0x1F);
+}
+
+void DrawBootMenuPanel(const BootItem* entries, int count) {
+  const BootMenu& menu = Header();
+  char value[12];
+  const char* defaultText = value;
+  if (menu.lastIsDefault) {
+    defaultText = "前次選擇";
+  } else if (menu.defaultItem == 0) {
+    defaultText = "尚未設定";
+  } else {
+    std::snprintf(value, sizeof value, "%d", menu.defaultItem);
+  }
+  c_printf_at(53, 4, "%-16s%-11s", "默認開機選項：", defaultText);
+  char seconds[12];
+  const char* timerText = seconds;
+  if (menu.timer == -1) {
+    timerText = "不計時";
+  } else if (menu.timer == 0) {
+    timerText = "不等待";
+  } else {
+    std::snprintf(seconds, sizeof seconds, "%d", menu.timer);
+  }
+  c_printf_at(53, 5, "%-16s%-11s", "開機數秒設定：", timerText);
+  c_printf_at(53, 6, "軟式磁盤機數：%3d  部", gs_FloppyCount);
+  c_printf_at(53, 7, "硬式磁盤機數：%3d  部", gs_HardDiskCount);
+  for (int n = 1; n <= count; ++n) {
+    MoveTo(8, n + 6);
+    DrawBootItemLine(entries, n, nullptr, false);
+  }
+  if (count + 7 <= 21) ClearArea(7, count + 6, 49, 20);
+}

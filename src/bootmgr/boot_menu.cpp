@@ -1,0 +1,3 @@
+#include "bootmgr/boot_menu.h"
+
+BootMenuBlock gs_MenuBlock = {{'K', 'o', 'r', 'v', 'a', 'n', 'a', '.', 0}, {}, {}};

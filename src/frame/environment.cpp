@@ -1,0 +1,173 @@
+#include "frame/environment.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "bootmgr/swap_control.h"
+#include "disk/drive_ops.h"
+#include "disk/drives.h"
+#include "frame/error_messages.h"
+#include "frame/exit.h"
+#include "platform/pc.h"
+#include "screen/text_screen.h"
+#include "ui/console_output.h"
+#include "ui/message_box.h"
+#include "ui/save_stack.h"
+
+extern char** environ;
+
+int16_t gs_SwapFilter = -1;
+const ShellHooks* gs_ShellHooks;
+
+namespace {
+
+constexpr uint8_t INT_BREAK = 0x23;
+constexpr uint8_t INT_CRITICAL_ERROR = 0x24;
+
+bool gs_CriticalSaved;
+FarPtr gs_SavedCriticalVector;
+bool gs_BreakExits = true;
+bool gs_InShell;
+
+// DOS asks what to do about a failed device call: ignore, so the call fails back to the program.
+void CriticalErrorHandler(RegisterBlock& regs, SegmentBlock&) {
+  regs.al = 0;
+}
+
+void BreakHandler(RegisterBlock&, SegmentBlock&) {
+  if (gs_BreakExits) ExitProgram();
+}
+
+void ProbeDisplay() {
+  RegisterBlock regs = {};
+  regs.ah = 0x91;
+  CallInterrupt(0x10, &regs, nullptr);
+  if (regs.ah != 0x91 && !(regs.dh & 0x80)) std::printf("%cIA", 0x1B);
+}
+
+void InstallCriticalErrorHandler() {
+  gs_SavedCriticalVector = GetVector(INT_CRITICAL_ERROR);
+  gs_CriticalSaved = true;
+  SetVector(INT_CRITICAL_ERROR, InterruptEntry(CriticalErrorHandler));
+}
+
+void RestoreCriticalErrorHandler() {
+  if (!gs_CriticalSaved) return;
+  SetVector(INT_CRITICAL_ERROR, gs_SavedCriticalVector);
+  gs_CriticalSaved = false;
+}
+
+void ForEachDriveFromLast(int (*DriveOps::*slot)(DriveInfo*)) {
+  for (int i = gs_FloppyCount + gs_HardDiskCount - 1; i >= 0; --i) {
+    DriveInfo* d = &gs_DriveTable[i];
+    (d->ops->*slot)(d);
+  }
+}
+
+// The interpreter runs as a child with the terminal; like a DOS program waiting for EXEC, the
+// console ignores the interrupt keys meanwhile.
+int RunInterpreter() {
+  const char* path = std::getenv("COMSPEC");
+  if (path == nullptr || *path == 0) path = std::getenv("SHELL");
+  if (path == nullptr || *path == 0) return -1;
+  struct sigaction ignore = {}, oldInt, oldQuit;
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGINT, &ignore, &oldInt);
+  sigaction(SIGQUIT, &ignore, &oldQuit);
+  char* argv[] = {const_cast<char*>(path), nullptr};
+  pid_t child;
+  int result = -1;
+  std::fflush(stdout);
+  if (posix_spawnp(&child, path, nullptr, nullptr, argv, environ) == 0) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+    }
+    result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGQUIT, &oldQuit, nullptr);
+  return result;
+}
+
+}  // namespace
+
+void SetBreakExit() {
+  gs_BreakExits = true;
+  SetVector(INT_BREAK, InterruptEntry(BreakHandler));
+}
+
+void SetBreakIgnore() {
+  gs_BreakExits = false;
+}
+
+void SwapFilterSet(uint8_t state) {
+  if (gs_SwapFilter == 1) SwapControl(state);
+}
+
+int SwapFilterEnterDos() {
+  if (gs_SwapFilter != 1) return 0;
+  uint16_t answer = SwapControl(SWAP_QUERY);
+  int saved = answer == 1 ? 1 : answer == 0 ? 0 : -1;
+  SwapFilterSet(SWAP_ON);
+  return saved;
+}
+
+void SwapFilterLeaveDos(int saved) {
+  SwapFilterSet(static_cast<uint8_t>(saved));
+}
+
+int InitEnvironment() {
+  ProbeDisplay();
+  InstallCriticalErrorHandler();
+  SetBreakExit();
+  uint16_t answer = SwapControl(SWAP_QUERY);
+  gs_SwapFilter = answer == 1 ? 1 : answer == 0 ? 0 : -1;
+  SwapFilterSet(SWAP_OFF);
+  ScreenStart();
+  if (InitDrives() != 0) {
+    ShowError(ERR_NO_MEMORY);
+    return -1;
+  }
+  ForEachDriveFromLast(&DriveOps::open);
+  return 0;
+}
+
+void CleanupEnvironment() {
+  if (gs_DriveTable != nullptr) ForEachDriveFromLast(&DriveOps::close);
+  ScreenStop();
+  SwapFilterSet(SWAP_ON);
+  RestoreCriticalErrorHandler();
+}
+
+int DosShell() {
+  if (gs_InShell) return 0;
+  gs_InShell = true;
+  uint8_t color = GetColor();
+  SaveScreen();
+  if (!AskYesNo(BOX_DIALOGUE, "確 定 要 暫 時 回 到 DOS ？\n您 可 以 執 行 'EXIT' 返 回 程 式。")) {
+    RestoreScreen();
+    SetColor(color);
+    gs_InShell = false;
+    return 0;
+  }
+  ScreenStop();
+  SwapFilterSet(SWAP_ON);
+  RestoreCriticalErrorHandler();
+  if (gs_ShellHooks != nullptr) gs_ShellHooks->leave();
+  std::printf("type 'EXIT' back to Korvana");
+  int result = RunInterpreter();
+  if (gs_ShellHooks != nullptr) gs_ShellHooks->back();
+  ProbeDisplay();
+  InstallCriticalErrorHandler();
+  SetBreakExit();
+  SwapFilterSet(SWAP_OFF);
+  ScreenStart();
+  RestoreScreen();
+  SetColor(color);
+  gs_InShell = false;
+  return result;
+}

@@ -1,0 +1,212 @@
+#include "frame/main_screen.h"
+
+#include "bootedit/boot_menu_panel.h"
+#include "disk/drives.h"
+#include "frame/program_state.h"
+#include "screen/keyboard.h"
+#include "screen/text_screen.h"
+#include "ui/console_output.h"
+#include "ui/menu.h"
+#include "ui/message_box.h"
+
+namespace {
+
+constexpr int MENU_COLUMN = 54;
+constexpr const char* DISCARD_QUESTION = "確 定 放 棄 目 前 的 激 活 設 定 ？";
+
+int ItemCount() {
+  return gs_MenuBlock.menu.itemCount;
+}
+
+bool Always() {
+  return true;
+}
+bool HaveHardDisk() {
+  return gs_HardDiskCount > 0;
+}
+bool HaveRoom() {
+  return ItemCount() < MAX_BOOT_ITEMS;
+}
+bool HaveEntry() {
+  return ItemCount() >= 1;
+}
+bool HaveEntryAndRoom() {
+  return HaveEntry() && HaveRoom();
+}
+bool HaveTwoEntries() {
+  return ItemCount() >= 2;
+}
+
+// One command of a menu. A command whose action is not part of the console yet is shown but
+// cannot be chosen.
+using Action = void (*)();
+struct Command {
+  int row;
+  uint8_t color;
+  const char* text;
+  bool (*allowed)();
+  Action action;
+};
+
+int RunCommands(const Command* commands, int count, int cursor) {
+  for (int i = 0; i < count; ++i) {
+    const Command& c = commands[i];
+    gs_Menu.SetItemColor(c.color);
+    gs_Menu.AddItem(MENU_COLUMN, c.row, c.text, c.allowed() && c.action != nullptr);
+  }
+  return gs_Menu.Run(cursor);
+}
+
+bool WasEscape() {
+  return gs_Menu.GetLastKey() == KEY_ESC;
+}
+
+void ToggleExpert() {
+  gs_ExpertMode = !gs_ExpertMode;
+  DrawExpertMark();
+}
+
+void ClearMenu() {
+  if (AskYesNo(BOX_DIALOGUE, DISCARD_QUESTION)) {
+    gs_MenuModified = 0;
+    ResetBootMenu(gs_MenuBlock.items, &gs_MenuBlock.menu);
+  }
+}
+
+void EnterEditMenu() {
+  SetScreen(SCREEN_EDIT);
+  ClearMenuArea();
+}
+
+void EnterAdvancedMenu() {
+  SetScreen(SCREEN_ADVANCED);
+  ClearMenuArea();
+}
+
+void BackToMain() {
+  SetScreen(SCREEN_MAIN);
+  ClearMenuArea();
+}
+
+void Nothing() {}
+
+enum MainItem { MAIN_Q = 11, MAIN_S = 7 };
+
+}  // namespace
+
+void ClearMenuArea() {
+  ClearArea(52, 8, 77, 20);
+}
+
+void DrawExpertMark() {
+  if (gs_ExpertMode) {
+    SetColor(0xCF);
+    c_printf_at(3, 4, "專家");
+  } else {
+    SetColor(0x1F);
+    c_printf_at(3, 4, "    ");
+  }
+  SetColor(0x1F);
+}
+
+void DrawTitleLine() {
+  SetColor(0x4F);
+  c_printf_at(1, 25, "◎ Korvana 引 導 程 序 管 理 介 面   │ 版本編號：2000-3v │ 設計者： Zarnel");
+  ClearToEol();
+  SetColor(0x1F);
+}
+
+void DrawMainScreen(bool clear) {
+  static const int DIVIDERS[] = {3, 22, 0};
+  SetColor(0x1F);
+  if (clear) ClearScreen();
+  DrawTitleLine();
+  DrawFrame(1, 1, 80, 24, DIVIDERS);
+  for (int row = 4; row <= 21; ++row) {
+    MoveTo(51, row);
+    PutChar(0xBA);
+  }
+  for (int n = 1; n <= MAX_BOOT_ITEMS; ++n) c_printf_at(n < 10 ? 5 : 4, n + 6, "%d.", n);
+  MoveTo(51, 3);
+  PutChar(0xCB);
+  MoveTo(51, 22);
+  PutChar(0xCA);
+  DrawHLine(51, 8, 30, 0xCC, 0xCD, 0xB9);
+  c_printf_at(22, 2, "Korvana = Boot Manager + FDisk");
+  c_printf_at(10, 4, "選 單 說 明       硬 盤   分 區   虛擬鍵");
+  MoveTo(3, 5);
+  PutStringTimes("--", 24);
+  c_printf_at(4, 23, "訊息列：");
+  DrawExpertMark();
+}
+
+int MainMenu(int cursor) {
+  // Commands whose action is missing here are those of the partition tool, the boot menu
+  // editor, the preview, the installer and menu files.
+  const Command commands[] = {
+      {9, 0x1E, "P.  硬 盤 分 區 工 具", HaveHardDisk, nullptr},
+      {11, 0x1B, ItemCount() > 0 ? "A.  新 增 激 活 選 項" : "A.  創 建 激 活 選 單", HaveRoom,
+       nullptr},
+      {12, 0x1F, "M.  編 輯 激 活 選 單", HaveEntry, EnterEditMenu},
+      {13, 0x1F, "O.  進 階 設 定 (非必要)", HaveEntry, EnterAdvancedMenu},
+      {14, 0x1F, "V.  預 覽 ...", HaveEntry, nullptr},
+      {15, 0x1F, "G.  進 行 安 裝", HaveEntry, nullptr},
+      {16, 0x1F, "S.  儲 存 檔 案", HaveEntry, nullptr},
+      {17, 0x1F, "L.  載 入 激 活 選 單", Always, nullptr},
+      {18, 0x1F, "E.  專 家 模 示 切 換", Always, ToggleExpert},
+      {20, 0x1F, "U.  清 除 選 單 設 定", HaveEntry, ClearMenu},
+      {21, 0x1F, "Q.  結 束 離 開", Always, Nothing},
+  };
+  int r = RunCommands(commands, 11, cursor);
+  if (r < 1) return WasEscape() ? MAIN_Q : cursor;
+  if (r == MAIN_Q) {
+    if (gs_MenuModified && !AskYesNo(BOX_DIALOGUE, DISCARD_QUESTION)) return MAIN_S;
+    return -1;
+  }
+  commands[r - 1].action();
+  return r;
+}
+
+int EditMenu(int cursor) {
+  const Command commands[] = {
+      {10, 0x1E, "P.  硬 盤 分 區 工 具", HaveHardDisk, nullptr},
+      {12, 0x1B, "A.  新 增 激 活 選 項", HaveRoom, nullptr},
+      {13, 0x1F, "M.  修 改 ...", HaveEntry, nullptr},
+      {14, 0x1F, "D.  刪 除 ...", HaveEntry, nullptr},
+      {15, 0x1F, "I.  插 入 ...", HaveEntryAndRoom, nullptr},
+      {16, 0x1F, "Z.  搬 移 ...", HaveTwoEntries, nullptr},
+      {17, 0x1F, "V.  預 覽 ...", HaveTwoEntries, nullptr},
+      {19, 0x1F, "U.  清 除 選 單 設 定", HaveEntry, ClearMenu},
+      {20, 0x1F, "E.  專 家 模 示 切 換", Always, ToggleExpert},
+      {21, 0x1F, "B.  回 主 選 單", Always, BackToMain},
+  };
+  int r = RunCommands(commands, 10, cursor);
+  if (r < 1) {
+    if (WasEscape()) BackToMain();
+    return cursor;
+  }
+  commands[r - 1].action();
+  return r;
+}
+
+int AdvancedMenu(int cursor) {
+  // The settings commands belong to the advanced boot settings, not part of the console yet.
+  const Command commands[] = {
+      {10, 0x1E, "P.  硬 盤 分 區 工 具", HaveHardDisk, nullptr},
+      {12, 0x1F, "T.  設 定 計 時 開 機", Always, nullptr},
+      {13, 0x1F, "K.  設 定 虛 擬 按 鍵", Always, nullptr},
+      {14, 0x1F, "W.  設 定 通 行 密 碼", Always, nullptr},
+      {16, 0x1F, "S.  磁 盤 置 換 開 關", Always, nullptr},
+      {17, 0x1F, "N.  自 定 隱 藏 分 割", HaveHardDisk, nullptr},
+      {18, 0x1F, "H.  (解)隱藏同類主分割", Always, nullptr},
+      {20, 0x1F, "V.  保持前次活動旗號", Always, nullptr},
+      {21, 0x1F, "B.  回 主 選 單", Always, BackToMain},
+  };
+  int r = RunCommands(commands, 9, cursor);
+  if (r < 1) {
+    if (WasEscape()) BackToMain();
+    return cursor;
+  }
+  commands[r - 1].action();
+  return r;
+}

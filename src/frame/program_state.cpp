@@ -1,0 +1,12 @@
+#include "frame/program_state.h"
+
+uint16_t gs_CurScreen = SCREEN_MAIN;
+uint16_t gs_PrevScreen = SCREEN_MAIN;
+uint16_t gs_ExpertMode;
+uint16_t gs_MenuModified;
+uint16_t gs_RedrawMain;
+
+void SetScreen(uint16_t id) {
+  gs_PrevScreen = gs_CurScreen;
+  gs_CurScreen = id;
+}

@@ -1,0 +1,19 @@
+// Program-wide state of the console's frame.
+#pragma once
+
+#include <cstdint>
+
+enum Screen : uint16_t {
+  SCREEN_MAIN = 1,
+  SCREEN_EDIT = 2,
+  SCREEN_ADVANCED = 3,
+  SCREEN_PARTITIONS = 4,
+};
+
+extern uint16_t gs_CurScreen;
+extern uint16_t gs_PrevScreen;
+extern uint16_t gs_ExpertMode;
+extern uint16_t gs_MenuModified;  // the boot menu in memory has unsaved changes
+extern uint16_t gs_RedrawMain;    // the main screen is redrawn before the next menu runs
+
+void SetScreen(uint16_t id);
