@@ -88,6 +88,29 @@ bool ApplyReadOnly(ParseState& state, const std::string&, std::string&) {
   return true;
 }
 
+bool ApplyWindow(ParseState& state, const std::string&, std::string&) {
+  state.options.window = true;
+  return true;
+}
+
+bool ApplyFileName(const char* option, const std::string& path, std::string& target,
+                   std::string& message) {
+  if (path.empty()) {
+    message = std::string(option) + " needs a file name";
+    return false;
+  }
+  target = path;
+  return true;
+}
+
+bool ApplyKeys(ParseState& state, const std::string& path, std::string& message) {
+  return ApplyFileName("--keys", path, state.options.keys, message);
+}
+
+bool ApplyScreenshot(ParseState& state, const std::string& path, std::string& message) {
+  return ApplyFileName("--screenshot", path, state.options.screenshot, message);
+}
+
 bool ApplyHelp(ParseState& state, const std::string&, std::string&) {
   state.options.help = true;
   return true;
@@ -103,6 +126,11 @@ constexpr HostOption HOST_OPTIONS[] = {
      ApplyNoExtensions},
     {"--read-only", nullptr, "the next --disk or --floppy answers writes as write-protected",
      ApplyReadOnly},
+    {"--window", nullptr, "show the screen in a window (SDL) instead of the terminal", ApplyWindow},
+    {"--keys", "FILE", "headless: the keys come from the key script FILE, nothing is shown",
+     ApplyKeys},
+    {"--screenshot", "FILE", "when the program ends, write the screen as FILE (PNG) and FILE.txt",
+     ApplyScreenshot},
     {"--help", nullptr, "show this text and exit", ApplyHelp},
 };
 
@@ -158,6 +186,10 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options,
     message = std::string(state.waiting) + " applies to the drive that follows it, and none does";
     return false;
   }
+  if (options.window && !options.keys.empty()) {
+    message = "--window and --keys exclude each other: a headless run shows no window";
+    return false;
+  }
   return true;
 }
 
@@ -179,7 +211,19 @@ std::string HostOptionsHelp() {
       "\n"
       "Every other word is a program option: /q, /mbr, /undo [FILE], /? (in any case).\n"
       "\n"
+      "The screen is shown on the terminal when standard input and output are one; otherwise\n"
+      "--window or --keys is needed.\n"
+      "\n"
+      "Key script (--keys), one item per line, # starts a comment:\n"
+      "  key NAME [COUNT]    a character, or Enter Esc Tab Shift-Tab Backspace Space Up Down\n"
+      "                      Left Right Home End PgUp PgDn Insert Delete Ctrl-Home Ctrl-End\n"
+      "                      F1-F12 Alt-A..Alt-Z Ctrl-A..Ctrl-Z\n"
+      "  text STRING         the characters of STRING, typed one after another\n"
+      "  wait SECONDS        virtual time passes with no key\n"
+      "  shot FILE           the screen now, as FILE (PNG) and FILE.txt\n"
+      "\n"
       "Exit status: 0 for a normal end, 1 when a command-line action failed or the command\n"
-      "line was bad, 2 for a bad host option or a drive that cannot be opened.\n";
+      "line was bad, 2 for a bad host option, key script or front end or a drive that cannot\n"
+      "be opened, 3 when the key script ran out while the program waited for a key.\n";
   return text;
 }

@@ -17,10 +17,14 @@ struct HostOptions {
   std::vector<DriveRequest> drives;           // in command-line order
   std::vector<std::string> programArguments;  // without the program name
   bool help = false;
+  bool window = false;     // --window: the SDL window front end
+  std::string keys;        // --keys FILE: headless, the keys come from the script FILE
+  std::string screenshot;  // --screenshot FILE: the screen when the program ends
 };
 
 // Reads argv[1..argc-1]. False, with a message, for an unknown "--" option, an option without its
-// argument, a bad geometry or a drive option that no drive follows. Parsing stops at "--help".
+// argument, a bad geometry, a drive option that no drive follows, or --window with --keys.
+// Parsing stops at "--help".
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options,
                       std::string& message);
 

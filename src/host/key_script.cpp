@@ -53,39 +53,6 @@ std::optional<uint16_t> AsciiKeystroke(char c) {
   return Keystroke(scan, ch);
 }
 
-std::optional<uint16_t> NamedKeystroke(std::string_view name) {
-  static constexpr struct {
-    std::string_view name;
-    uint16_t keystroke;
-  } KEYS[] = {
-      {"Enter", 0x1C0D},     {"Esc", 0x011B},      {"Tab", 0x0F09},    {"Shift-Tab", 0x0F00},
-      {"Backspace", 0x0E08}, {"Space", 0x3920},    {"Up", 0x4800},     {"Down", 0x5000},
-      {"Left", 0x4B00},      {"Right", 0x4D00},    {"Home", 0x4700},   {"End", 0x4F00},
-      {"PgUp", 0x4900},      {"PgDn", 0x5100},     {"Insert", 0x5200}, {"Delete", 0x5300},
-      {"Ctrl-Home", 0x7700}, {"Ctrl-End", 0x7500}, {"F11", 0x8500},    {"F12", 0x8600},
-  };
-  for (const auto& key : KEYS) {
-    if (key.name == name) return key.keystroke;
-  }
-  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
-    int n = 0;
-    auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), n);
-    if (ec == std::errc() && end == name.data() + name.size() && n >= 1 && n <= 10 &&
-        name[1] != '0') {
-      return Keystroke(static_cast<uint8_t>(0x3A + n), 0);
-    }
-  }
-  if (name.size() == 5 && name[4] >= 'A' && name[4] <= 'Z') {
-    uint8_t scan = LETTER_SCANS[name[4] - 'A'];
-    if (name.substr(0, 4) == "Alt-") return Keystroke(scan, 0);
-  }
-  if (name.size() == 6 && name[5] >= 'A' && name[5] <= 'Z') {
-    uint8_t scan = LETTER_SCANS[name[5] - 'A'];
-    if (name.substr(0, 5) == "Ctrl-") return Keystroke(scan, static_cast<uint8_t>(name[5] - '@'));
-  }
-  return std::nullopt;
-}
-
 // Length of the UTF-8 sequence that starts at s[0], or 0 when it is not well formed.
 size_t Utf8Length(std::string_view s) {
   auto b = static_cast<uint8_t>(s[0]);
@@ -134,6 +101,55 @@ class Big5Converter {
  private:
   iconv_t cd_;
 };
+
+}  // namespace
+
+std::optional<uint16_t> NamedKeystroke(std::string_view name) {
+  static constexpr struct {
+    std::string_view name;
+    uint16_t keystroke;
+  } KEYS[] = {
+      {"Enter", 0x1C0D},     {"Esc", 0x011B},      {"Tab", 0x0F09},    {"Shift-Tab", 0x0F00},
+      {"Backspace", 0x0E08}, {"Space", 0x3920},    {"Up", 0x4800},     {"Down", 0x5000},
+      {"Left", 0x4B00},      {"Right", 0x4D00},    {"Home", 0x4700},   {"End", 0x4F00},
+      {"PgUp", 0x4900},      {"PgDn", 0x5100},     {"Insert", 0x5200}, {"Delete", 0x5300},
+      {"Ctrl-Home", 0x7700}, {"Ctrl-End", 0x7500}, {"F11", 0x8500},    {"F12", 0x8600},
+  };
+  for (const auto& key : KEYS) {
+    if (key.name == name) return key.keystroke;
+  }
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+    int n = 0;
+    auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), n);
+    if (ec == std::errc() && end == name.data() + name.size() && n >= 1 && n <= 10 &&
+        name[1] != '0') {
+      return Keystroke(static_cast<uint8_t>(0x3A + n), 0);
+    }
+  }
+  if (name.size() == 5 && name[4] >= 'A' && name[4] <= 'Z') {
+    uint8_t scan = LETTER_SCANS[name[4] - 'A'];
+    if (name.substr(0, 4) == "Alt-") return Keystroke(scan, 0);
+  }
+  if (name.size() == 6 && name[5] >= 'A' && name[5] <= 'Z') {
+    uint8_t scan = LETTER_SCANS[name[5] - 'A'];
+    if (name.substr(0, 5) == "Ctrl-") return Keystroke(scan, static_cast<uint8_t>(name[5] - '@'));
+  }
+  return std::nullopt;
+}
+
+std::vector<uint16_t> CharacterKeystrokes(std::string_view utf8) {
+  if (utf8.size() == 1) {
+    std::optional<uint16_t> keystroke = AsciiKeystroke(utf8[0]);
+    if (!keystroke) return {};
+    return {*keystroke};
+  }
+  static Big5Converter big5;
+  std::vector<uint16_t> keys;
+  for (char byte : big5.Convert(utf8)) keys.push_back(Keystroke(0, static_cast<uint8_t>(byte)));
+  return keys;
+}
+
+namespace {
 
 class Parser {
  public:
@@ -190,19 +206,14 @@ class Parser {
     script_.items.push_back({KeyScriptItem::KEY, keystroke, 0, {}});
   }
 
-  // The keystrokes that type one character (an ASCII character, or the Big5 bytes of another).
   bool Character(std::string_view utf8, std::vector<uint16_t>* keys) {
-    if (utf8.size() == 1) {
-      std::optional<uint16_t> keystroke = AsciiKeystroke(utf8[0]);
-      if (!keystroke)
-        return Fail("no key types the control character " +
-                    std::to_string(static_cast<uint8_t>(utf8[0])));
-      keys->push_back(*keystroke);
-      return true;
+    std::vector<uint16_t> typed = CharacterKeystrokes(utf8);
+    if (typed.empty() && utf8.size() == 1) {
+      return Fail("no key types the control character " +
+                  std::to_string(static_cast<uint8_t>(utf8[0])));
     }
-    std::string big5 = big5_.Convert(utf8);
-    if (big5.empty()) return Fail("\"" + std::string(utf8) + "\" has no Big5 code");
-    for (char byte : big5) keys->push_back(Keystroke(0, static_cast<uint8_t>(byte)));
+    if (typed.empty()) return Fail("\"" + std::string(utf8) + "\" has no Big5 code");
+    keys->insert(keys->end(), typed.begin(), typed.end());
     return true;
   }
 
@@ -289,7 +300,6 @@ class Parser {
   std::string* error_;
   int number_ = 0;
   KeyScript script_;
-  Big5Converter big5_;
 };
 
 }  // namespace

@@ -36,3 +36,10 @@ std::optional<KeyScript> ParseKeyScript(std::string_view text, const std::string
 
 // Reads and parses the file at path.
 std::optional<KeyScript> LoadKeyScript(const std::string& path, std::string* error);
+
+// The PC keyboard's keystrokes, shared with the live front ends. A key by its script name (the
+// list above, not a character): its keystroke word, or none.
+std::optional<uint16_t> NamedKeystroke(std::string_view name);
+// The keystrokes that type one character given in UTF-8: the key of a printable ASCII character
+// or a tab, else the character's Big5 bytes with no scan code; empty when neither exists.
+std::vector<uint16_t> CharacterKeystrokes(std::string_view utf8);

@@ -35,11 +35,11 @@ struct RegisterBlock {
   };
   uint16_t si;
   uint16_t di;
-  uint16_t bp;     // the video BIOS returns its font address in ES:BP
   uint16_t carry;  // 0 or 1 after the call
   uint16_t flags;  // the flags after the call
+  uint16_t bp;     // behind the eight words: the video BIOS returns its font address in ES:BP
 };
-static_assert(sizeof(RegisterBlock) == 18, "nine 16-bit words");
+static_assert(sizeof(RegisterBlock) == 18, "AX to flags in eight 16-bit words, then BP");
 
 // Segment registers. Only ES and DS are loaded before a call and stored after it.
 struct SegmentBlock {

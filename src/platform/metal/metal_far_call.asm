@@ -14,9 +14,9 @@ REGS_CX         equ 4
 REGS_DX         equ 6
 REGS_SI         equ 8
 REGS_DI         equ 10
-REGS_BP         equ 12
-REGS_CARRY      equ 14
-REGS_FLAGS      equ 16
+REGS_CARRY      equ 12
+REGS_FLAGS      equ 14
+REGS_BP         equ 16
 
 SREGS_ES        equ 0
 SREGS_DS        equ 6

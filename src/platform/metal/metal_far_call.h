@@ -14,9 +14,9 @@ static_assert(__builtin_offsetof(RegisterBlock, ax) == 0 &&
                   __builtin_offsetof(RegisterBlock, dx) == 6 &&
                   __builtin_offsetof(RegisterBlock, si) == 8 &&
                   __builtin_offsetof(RegisterBlock, di) == 10 &&
-                  __builtin_offsetof(RegisterBlock, bp) == 12 &&
-                  __builtin_offsetof(RegisterBlock, carry) == 14 &&
-                  __builtin_offsetof(RegisterBlock, flags) == 16,
+                  __builtin_offsetof(RegisterBlock, carry) == 12 &&
+                  __builtin_offsetof(RegisterBlock, flags) == 14 &&
+                  __builtin_offsetof(RegisterBlock, bp) == 16,
               "RegisterBlock as metal_far_call.asm lays it out");
 static_assert(__builtin_offsetof(SegmentBlock, es) == 0 &&
                   __builtin_offsetof(SegmentBlock, ds) == 6,
