@@ -22,6 +22,12 @@
 
 namespace {
 
+// Tests run in parallel processes: each gets files of its own.
+std::string UniqueName() {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  return std::string(test->test_suite_name()) + "." + test->name();
+}
+
 class EnvironmentTest : public ConsoleFixture {
  protected:
   void SetUp() override {
@@ -36,7 +42,7 @@ class EnvironmentTest : public ConsoleFixture {
   }
   // A file operation of each kind the console uses.
   void UseFiles() {
-    std::string path = ::testing::TempDir() + "environment_test.bin";
+    std::string path = ::testing::TempDir() + UniqueName() + ".bin";
     std::FILE* f = FileOpen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(FilePutc('x', f), 'x');
@@ -104,9 +110,9 @@ class DosShellTest : public ConsoleFixture {
  protected:
   void SetUp() override {
     ConsoleFixture::SetUp();
-    mark = ::testing::TempDir() + "dos_shell_ran";
+    mark = ::testing::TempDir() + UniqueName() + ".ran";
     std::remove(mark.c_str());
-    shell = ::testing::TempDir() + "dos_shell.sh";
+    shell = ::testing::TempDir() + UniqueName() + ".sh";
     std::ofstream(shell) << "#!/bin/sh\ntouch '" << mark << "'\n";
     std::string chmod = "chmod +x '" + shell + "'";
     ASSERT_EQ(std::system(chmod.c_str()), 0);
