@@ -12,9 +12,9 @@ QEMU runs.
 import argparse
 import os
 import re
-import subprocess
 import sys
-import time
+
+from qemu_machine import Machine
 
 SECTOR = 512
 DISK_SECTORS = 10 * 1024 * 1024 * 1024 // SECTOR
@@ -47,22 +47,10 @@ def make_disk(path, head):
 
 
 def boot(qemu, disk, serial):
-    command = ["timeout", str(QEMU_SECONDS), qemu, "-m", "16", "-display", "none", "-no-reboot",
-               "-drive", f"file={disk},format=raw,if=ide", "-serial", f"file:{serial}"]
-    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                               stderr=subprocess.STDOUT)
-    deadline = time.monotonic() + QEMU_SECONDS
-    try:
-        while time.monotonic() < deadline and process.poll() is None:
-            if os.path.exists(serial) and b"\nEND\n" in open(serial, "rb").read():
-                break
-            time.sleep(0.05)
-    finally:
-        if process.poll() is None:
-            process.terminate()
-        output = process.communicate(timeout=10)[0]
-    report = open(serial, "rb").read().decode("ascii", "replace") if os.path.exists(serial) else ""
-    return report, output.decode("utf-8", "replace")
+    with Machine(qemu, disk, serial, QEMU_SECONDS) as machine:
+        machine.wait_for_line("END")
+        report = machine.report()
+    return report, machine.output
 
 
 def fields(line):

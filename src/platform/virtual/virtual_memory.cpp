@@ -14,6 +14,7 @@ const MemoryDevice* gs_VideoMemory;
 
 constexpr uint32_t VIDEO_FIRST = 0xA0000;
 constexpr uint32_t VIDEO_END = 0xC0000;
+constexpr uint16_t VIDEO_SEGMENT = 0xA000;  // the whole segment lies in video memory
 
 bool IsWindow(uint16_t segment) {
   return segment >= WINDOW_SEGMENT_FIRST && segment < WINDOW_SEGMENT_FIRST + WINDOW_COUNT;
@@ -21,6 +22,12 @@ bool IsWindow(uint16_t segment) {
 
 bool IsVideo(uint32_t physical) {
   return gs_VideoMemory != nullptr && physical >= VIDEO_FIRST && physical < VIDEO_END;
+}
+
+// Segment A000h, as the screen addresses the planes for every 8 pixels it paints: straight to
+// the video device, without the checks for windows and low memory.
+bool IsVideoSegment(FarPtr p) {
+  return p.segment == VIDEO_SEGMENT && gs_VideoMemory != nullptr;
 }
 
 }  // namespace
@@ -62,12 +69,15 @@ FarPtr FarOf(const void* p) {
 }
 
 uint8_t FarPeek8(FarPtr p) {
+  if (vpc::IsVideoSegment(p)) return vpc::gs_VideoMemory->read(vpc::Physical(p));
   if (uint8_t* host = HostAddress(p)) return *host;
   return vpc::gs_VideoMemory != nullptr ? vpc::gs_VideoMemory->read(vpc::Physical(p)) : 0xFF;
 }
 
 void FarPoke8(FarPtr p, uint8_t value) {
-  if (uint8_t* host = HostAddress(p)) {
+  if (vpc::IsVideoSegment(p)) {
+    vpc::gs_VideoMemory->write(vpc::Physical(p), value);
+  } else if (uint8_t* host = HostAddress(p)) {
     *host = value;
   } else if (vpc::gs_VideoMemory != nullptr) {
     vpc::gs_VideoMemory->write(vpc::Physical(p), value);
