@@ -46,6 +46,21 @@ struct __attribute__((packed)) DiskAddressPacket {
 };
 static_assert(sizeof(DiskAddressPacket) == 16, "the BIOS reads 16 bytes");
 
+// INT 13h with AH = function, AL = 0, DL = drive and DS:SI = block, as the extensions take their
+// packet and their result buffer. The BIOS status (AH).
+uint8_t CallWithBlock(uint8_t function, uint8_t drive, void* block) {
+  RegisterBlock regs = {};
+  SegmentBlock sregs;
+  SnapSegments(&sregs);
+  FarPtr address = FarOf(block);
+  regs.ah = function;
+  regs.dl = drive;
+  regs.si = address.offset;
+  sregs.ds = address.segment;
+  CallInterrupt(0x13, &regs, &sregs);
+  return regs.ah;
+}
+
 }  // namespace
 
 uint8_t BiosDiskExtended(uint8_t function, uint8_t drive, uint8_t count, uint32_t lba,
@@ -57,31 +72,12 @@ uint8_t BiosDiskExtended(uint8_t function, uint8_t drive, uint8_t count, uint32_
   packet.bufferOffset = address.offset;
   packet.bufferSegment = address.segment;
   packet.lbaLow = lba;
-  RegisterBlock regs = {};
-  SegmentBlock sregs;
-  SnapSegments(&sregs);
-  FarPtr packetAddress = FarOf(&packet);
-  regs.ah = static_cast<uint8_t>(function | 0x40);
-  regs.al = 0;
-  regs.dl = drive;
-  regs.si = packetAddress.offset;
-  sregs.ds = packetAddress.segment;
-  CallInterrupt(0x13, &regs, &sregs);
-  return regs.ah;
+  return CallWithBlock(static_cast<uint8_t>(function | 0x40), drive, &packet);
 }
 
 uint8_t BiosDiskExtendedParameters(uint8_t drive, void* buffer) {
   uint8_t* bytes = static_cast<uint8_t*>(buffer);
   bytes[0] = EXTENDED_PARAMETERS_SIZE;
   for (int i = 1; i < EXTENDED_PARAMETERS_SIZE; ++i) bytes[i] = 0;
-  RegisterBlock regs = {};
-  SegmentBlock sregs;
-  SnapSegments(&sregs);
-  FarPtr address = FarOf(buffer);
-  regs.ah = 0x48;
-  regs.dl = drive;
-  regs.si = address.offset;
-  sregs.ds = address.segment;
-  CallInterrupt(0x13, &regs, &sregs);
-  return regs.ah;
+  return CallWithBlock(0x48, drive, buffer);
 }
