@@ -76,7 +76,8 @@ int ParseCommandLine(int argc, char** argv) {
       }
       break;
     case CommandAction::Undo:
-      std::fprintf(stderr, "korvana: /undo: restoring an UNDO or backup file is not built yet\n");
+      std::fprintf(stderr, "korvana: /undo %s: restoring an UNDO or backup file is not built yet\n",
+                   line.undoFile.c_str());
       status = EXIT_ACTION_FAILED;
       break;
     case CommandAction::RebuildMbr:

@@ -73,7 +73,7 @@ TEST(HostOptions, BadCommandLinesAreRefusedWithAReason) {
   };
   const Case cases[] = {
       {{"--bogus"}, "unknown option --bogus"},
-      {{"--disk=a", "--window=x"}, "unknown option --window"},
+      {{"--disk=a", "--windows=x"}, "unknown option --windows"},
       {{"--disk"}, "--disk needs an argument"},
       {{"/q", "--floppy"}, "--floppy needs an argument"},
       {{"--help=yes"}, "--help takes no argument"},

@@ -1,0 +1,12 @@
+// The console's host process: the host options set up the virtual PC and choose the front end,
+// then the program runs with its own options on that PC.
+#pragma once
+
+using ProgramEntry = int (*)(int argc, char** argv);
+
+// Exit status of a bad host option, key script or front end, or a drive that cannot be opened.
+constexpr int EXIT_BAD_HOST_SETUP = 2;
+
+// Runs program (argv[0] is the program name, then the program options) and returns the process
+// exit status: the program's, or EXIT_BAD_HOST_SETUP when it could not start.
+int RunConsoleHost(int argc, char** argv, ProgramEntry program);

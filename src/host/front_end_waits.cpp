@@ -1,0 +1,46 @@
+#include "host/front_end_waits.h"
+
+#include <time.h>
+
+#include "platform/virtual/virtual_clock.h"
+
+namespace {
+
+constexpr uint64_t US_PER_MS = 1000;
+
+}  // namespace
+
+uint64_t MonotonicMicroseconds() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000000 + static_cast<uint64_t>(now.tv_nsec) / 1000;
+}
+
+void LiveWaits::Restart() {
+  passed_ = returned_ = refreshed_ = MonotonicMicroseconds();
+}
+
+void LiveWaits::PassTime() {
+  uint64_t ms = (MonotonicMicroseconds() - passed_) / US_PER_MS;
+  if (ms == 0) return;
+  passed_ += ms * US_PER_MS;
+  vpc::AdvanceClockMilliseconds(static_cast<uint32_t>(ms));
+}
+
+bool LiveWaits::RefreshDue(vpc::KeyWait why) {
+  uint64_t now = MonotonicMicroseconds();
+  if (why == vpc::KeyWait::POLL && now - refreshed_ < REFRESH_INTERVAL_MS * US_PER_MS) {
+    return false;
+  }
+  refreshed_ = now;
+  return true;
+}
+
+int LiveWaits::Timeout(vpc::KeyWait why) const {
+  if (why == vpc::KeyWait::READ) return READ_WAIT_MS;
+  return MonotonicMicroseconds() - returned_ >= POLL_INTERVAL_MS * US_PER_MS ? 0 : POLL_INTERVAL_MS;
+}
+
+void LiveWaits::Returned() {
+  returned_ = MonotonicMicroseconds();
+}

@@ -1,0 +1,84 @@
+// A small program for the tests of the live front ends, run through the console's own host: the
+// test screen with a menu of three items below its box. "Bell" rings the bell, "Quit" (or
+// Escape) ends it with "probe ended" on standard output; F5 opens the DOS shell and Ctrl-C takes
+// the console's Ctrl-Break way out, as in the console.
+//
+// With the program option /keys it shows, instead of the menu, the BIOS keystroke words it reads
+// (the count so far and the last four, in hex) and the BIOS tick count when the last came, until
+// it reads a "q".
+#include <cstdio>
+#include <cstring>
+
+#include "frame/environment.h"
+#include "host/console_host.h"
+#include "platform/virtual/virtual_clock.h"
+#include "screen/keyboard.h"
+#include "screen/text_screen.h"
+#include "support/test_screen.h"
+#include "ui/console_input.h"
+#include "ui/console_output.h"
+#include "ui/menu.h"
+
+namespace {
+
+enum ProbeItem { ITEM_BELL = 1, ITEM_NOTHING, ITEM_QUIT };
+constexpr int SHOWN_KEYSTROKES = 4;
+
+void ShellHotKey() {
+  DosShell();
+}
+
+void RunMenu() {
+  int choice = ITEM_BELL;
+  while (choice != ITEM_QUIT && choice != -1) {
+    gs_Menu.AddItem(30, 17, " Bell    ", true);
+    gs_Menu.AddItem(30, 18, " Nothing ", true);
+    gs_Menu.AddItem(30, 19, " Quit    ", true);
+    int chosen = gs_Menu.Run(choice);
+    if (chosen == ITEM_BELL) Beep();
+    if (chosen != 0) choice = chosen;
+  }
+}
+
+void ShowKeystrokes() {
+  uint16_t last[SHOWN_KEYSTROKES] = {};
+  int count = 0;
+  for (;;) {
+    char line[64];
+    int length =
+        std::snprintf(line, sizeof line,
+                      "ticks %u, keys %d:", static_cast<unsigned>(vpc::BiosTickCount()), count);
+    for (int i = count < SHOWN_KEYSTROKES ? count : SHOWN_KEYSTROKES; i > 0; --i) {
+      length += std::snprintf(line + length, sizeof line - length, " %04X",
+                              last[(count - i) % SHOWN_KEYSTROKES]);
+    }
+    SetColor(0x1F);
+    ClearArea(2, 20, 77, 20);
+    PutString(line);
+    uint16_t keystroke = BiosGetKey();
+    last[count % SHOWN_KEYSTROKES] = keystroke;
+    ++count;
+    if ((keystroke & 0xFF) == 'q') return;
+  }
+}
+
+int ProbeMain(int argc, char** argv) {
+  SetBreakExit();
+  ScreenStart();
+  DrawTestScreen();
+  SetHotKey(KEY_F5, ShellHotKey, true);
+  if (argc > 1 && std::strcmp(argv[1], "/keys") == 0) {
+    ShowKeystrokes();
+  } else {
+    RunMenu();
+  }
+  ScreenStop();
+  std::printf("probe ended\n");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunConsoleHost(argc, argv, ProbeMain);
+}
