@@ -48,9 +48,9 @@ struct Command {
   Action action;
 };
 
-int RunCommands(const Command* commands, int count, int cursor) {
-  for (int i = 0; i < count; ++i) {
-    const Command& c = commands[i];
+template <int N>
+int RunCommands(const Command (&commands)[N], int cursor) {
+  for (const Command& c : commands) {
     gs_Menu.SetItemColor(c.color);
     gs_Menu.AddItem(MENU_COLUMN, c.row, c.text, c.allowed() && c.action != nullptr);
   }
@@ -59,6 +59,21 @@ int RunCommands(const Command* commands, int count, int cursor) {
 
 bool WasEscape() {
   return gs_Menu.GetLastKey() == KEY_ESC;
+}
+
+void BackToMain();
+
+// The edit and advanced menus: the chosen command, or back to the main menu on Escape; the
+// item chosen is where the bar stands next time.
+template <int N>
+int RunSubMenu(const Command (&commands)[N], int cursor) {
+  int r = RunCommands(commands, cursor);
+  if (r < 1) {
+    if (WasEscape()) BackToMain();
+    return cursor;
+  }
+  commands[r - 1].action();
+  return r;
 }
 
 void ToggleExpert() {
@@ -157,7 +172,7 @@ int MainMenu(int cursor) {
       {20, 0x1F, "U.  清 除 選 單 設 定", HaveEntry, ClearMenu},
       {21, 0x1F, "Q.  結 束 離 開", Always, Nothing},
   };
-  int r = RunCommands(commands, 11, cursor);
+  int r = RunCommands(commands, cursor);
   if (r < 1) return WasEscape() ? MAIN_Q : cursor;
   if (r == MAIN_Q) {
     if (gs_MenuModified && !AskYesNo(BOX_DIALOGUE, DISCARD_QUESTION)) return MAIN_S;
@@ -180,13 +195,7 @@ int EditMenu(int cursor) {
       {20, 0x1F, "E.  專 家 模 示 切 換", Always, ToggleExpert},
       {21, 0x1F, "B.  回 主 選 單", Always, BackToMain},
   };
-  int r = RunCommands(commands, 10, cursor);
-  if (r < 1) {
-    if (WasEscape()) BackToMain();
-    return cursor;
-  }
-  commands[r - 1].action();
-  return r;
+  return RunSubMenu(commands, cursor);
 }
 
 int AdvancedMenu(int cursor) {
@@ -202,11 +211,5 @@ int AdvancedMenu(int cursor) {
       {20, 0x1F, "V.  保持前次活動旗號", Always, nullptr},
       {21, 0x1F, "B.  回 主 選 單", Always, BackToMain},
   };
-  int r = RunCommands(commands, 9, cursor);
-  if (r < 1) {
-    if (WasEscape()) BackToMain();
-    return cursor;
-  }
-  commands[r - 1].action();
-  return r;
+  return RunSubMenu(commands, cursor);
 }
