@@ -134,6 +134,11 @@ def check(report):
     expect("tick entry: a one-second countdown expired", tick.get("countdown"), 0)
     if not 17 <= tick.get("elapsed", 0) <= 40:
         faults.append(f"tick entry: the countdown took {tick.get('elapsed')} BIOS ticks, not 18")
+
+    _, keys = line_of("KEYS")
+    expect("keys pushed with StuffKey, read back with ReadKey",
+           [keys.get(k) for k in ("waiting", "first", "second", "third", "left")],
+           [1, 0x4800, 0x61, 0x0D, 0])
     return faults
 
 

@@ -141,6 +141,21 @@ void ReportTick() {
   Field("restored", after.segment == before.segment && after.offset == before.offset, 1);
 }
 
+// Keystrokes pushed into the BIOS buffer come back through the key reader in order, a cursor key
+// as its scan code * 256, a character key as its character.
+void ReportKeys() {
+  SetFastTypematic();
+  StuffKey(0x4800);
+  StuffKey(0x1E61);
+  StuffKey(0x1C0D);
+  Line("KEYS");
+  Field("waiting", KeyPressed(), 1);
+  Field("first", ReadKey(), 4);
+  Field("second", ReadKey(), 4);
+  Field("third", ReadKey(), 4);
+  Field("left", KeyPressed(), 1);
+}
+
 }  // namespace
 
 extern "C" void KernelStart(uint8_t bootDrive) {
@@ -160,5 +175,6 @@ extern "C" void KernelStart(uint8_t bootDrive) {
   for (int i = 0; i < 3; ++i) ReportRead(READ_CASES[i], lbas[i], bootDrive);
   ReportParameters(bootDrive);
   ReportTick();
+  ReportKeys();
   Line("END\n");
 }
