@@ -34,6 +34,8 @@ void HideCursor() {
   PaintBar(static_cast<uint8_t>(ScreenCells[gs_CursorY][gs_CursorX] >> 12));
 }
 
+// Any nonzero value turns the cursor on: keeping only bit 0 of `on` would leave a bar drawn
+// while the cursor counts as off, and nothing would ever erase it.
 void SetCursor(int on) {
   gs_CursorState |= CURSOR_ENABLED;
   if (on != 0) {
