@@ -15,9 +15,9 @@ constexpr uint8_t STATUS_SECTOR_NOT_FOUND = 0x04;
 
 uint8_t ChsTransfer(uint8_t function, const DriveInfo* d, uint32_t head, uint32_t cylinder,
                     uint32_t sector, uint32_t count, void* buffer) {
-  // The CHS service carries a 10-bit cylinder and an 8-bit head: an address beyond them would
-  // silently land on another sector, so it is refused as not found.
-  if (cylinder > 1023 || head > 255) return STATUS_SECTOR_NOT_FOUND;
+  // The CHS service carries a 10-bit cylinder, an 8-bit head and a 6-bit sector: an address
+  // beyond them would silently land on another sector, so it is refused as not found.
+  if (cylinder > 1023 || head > 255 || sector > 63) return STATUS_SECTOR_NOT_FOUND;
   return BiosDiskChs(function, static_cast<uint8_t>(d->driveNumber), static_cast<uint16_t>(head),
                      static_cast<uint16_t>(cylinder), static_cast<uint16_t>(sector),
                      static_cast<uint8_t>(count), buffer);

@@ -85,6 +85,7 @@ void ClearMenu() {
   if (AskYesNo(BOX_DIALOGUE, DISCARD_QUESTION)) {
     gs_MenuModified = 0;
     ResetBootMenu(gs_MenuBlock.items, &gs_MenuBlock.menu);
+    gs_RedrawMain = 1;
   }
 }
 

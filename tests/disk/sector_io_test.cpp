@@ -176,6 +176,14 @@ TEST(SectorIoChs, AddressBeyondTheChsRangeIsRefusedNotWrapped) {
   uint8_t buffer[512] = {};
   bios.ClearLog();
   EXPECT_NE(disk->ops->writeLba(disk, 1024u * 255 * 63, 1, buffer), 0);
+  // Addresses whose cylinder, head or sector field would drop bits onto another sector.
+  struct Address {
+    uint32_t head, cylinder, sector;
+  };
+  for (Address a : {Address{0, 1024, 1}, Address{256, 0, 1}, Address{0, 0, 65}}) {
+    SCOPED_TRACE(testing::Message() << a.cylinder << "/" << a.head << "/" << a.sector);
+    EXPECT_NE(disk->ops->writeChs(disk, a.head, a.cylinder, a.sector, 1, buffer), 0);
+  }
   EXPECT_TRUE(bios.Transfers(3).empty());
   FreeDrives();
 }
