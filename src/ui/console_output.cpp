@@ -46,6 +46,8 @@ void PutStringTimes(const char* s, int n) {
   for (int i = 0; i < n; ++i) PutString(s);
 }
 
+// After a "Found Bug" box nothing is printed: the box has moved the cursor into the area it
+// stood on, so the cut text would land there rather than where the caller meant it.
 int vc_printf(const char* fmt, va_list args) {
   if (std::strlen(fmt) > FORMAT_LIMIT) {
     FoundBug(FORMAT_BUG);

@@ -97,6 +97,7 @@ uint16_t InputNumber(uint32_t* value, uint32_t min, uint32_t max, int width, uin
   }
   bool hex = flags & INPUT_HEX;
   char text[NUMBER_WIDTH_LIMIT + 1];
+  // Unsigned: a value of 2^31 or more shown signed would start with "-" and be refused.
   if (flags & INPUT_EDIT) std::snprintf(text, sizeof text, hex ? "%X" : "%u", *value);
   uint32_t number;
   uint16_t key;

@@ -107,6 +107,7 @@ bool Menu::Step(int* sel, int delta) {
 }
 
 int Menu::Run(int initial) {
+  // An empty menu returns 0 even with MENU_ALWAYS_RUN: there is no item to put the bar on.
   if (count_ == 0 || (count_ < 2 && !(flags_ & MENU_ALWAYS_RUN))) {
     int count = count_;
     EndMenu();

@@ -53,7 +53,9 @@ int FitRow(const char* p, int n) {
   return used;
 }
 
-// Prints a title or bottom line centred over the text area; the text is used as a format.
+// Prints a title or bottom line centred over the text area; the text is used as a format. A
+// line wider than the area starts at its left edge instead of a column computed from a negative
+// margin.
 void PrintCenteredInBox(int row, const char* text) {
   int length = static_cast<int>(std::strlen(text));
   int column = TEXT_COLUMN + (length < TEXT_WIDTH ? (TEXT_WIDTH - length) / 2 : 0);

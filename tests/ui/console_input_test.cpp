@@ -6,7 +6,15 @@
 
 namespace {
 
-class ConsoleInput : public ConsoleFixture {};
+class ConsoleInput : public ConsoleFixture {
+ protected:
+  // The hot key is program-wide: a test run before these may have left F5 registered.
+  void SetUp() override {
+    ConsoleFixture::SetUp();
+    SetHotKey(KEY_F5, nullptr, false);
+    EnableHotKey(KEY_F5, false);
+  }
+};
 
 int gs_Actions;
 void CountAction() {
