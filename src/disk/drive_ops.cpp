@@ -11,6 +11,7 @@ namespace {
 constexpr uint8_t FUNCTION_READ = 2;
 constexpr uint8_t FUNCTION_WRITE = 3;
 constexpr uint8_t FUNCTION_VERIFY = 4;
+constexpr uint8_t STATUS_BAD_COMMAND = 0x01;
 constexpr uint8_t STATUS_SECTOR_NOT_FOUND = 0x04;
 
 uint8_t ChsTransfer(uint8_t function, const DriveInfo* d, uint32_t head, uint32_t cylinder,
@@ -44,7 +45,13 @@ int GatedWrite(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, 
                          const_cast<void*>(buffer));
 }
 
+// A drive that failed detection has no geometry to turn an LBA into an address with.
+bool HasGeometry(const DriveInfo* d) {
+  return d->sectorsPerCylinder != 0 && d->sectorsPerTrack != 0;
+}
+
 int LbaTransfer(uint8_t function, DriveInfo* d, uint32_t lba, uint32_t count, void* buffer) {
+  if (!HasGeometry(d)) return STATUS_BAD_COMMAND;
   uint32_t cylinder, head, sector;
   LbaToChs(lba, &cylinder, &head, &sector, d);
   return TransferSectors(function, d, head, cylinder, sector, count, buffer);
@@ -59,6 +66,7 @@ int VerifyLba(DriveInfo* d, uint32_t lba, uint32_t count, void* buffer) {
 }
 
 int WriteLba(DriveInfo* d, uint32_t lba, uint32_t count, const void* buffer) {
+  if (!HasGeometry(d)) return STATUS_BAD_COMMAND;
   uint32_t cylinder, head, sector;
   LbaToChs(lba, &cylinder, &head, &sector, d);
   return GatedWrite(d, head, cylinder, sector, count, buffer);

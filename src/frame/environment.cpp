@@ -10,12 +10,14 @@
 #include "bootmgr/swap_control.h"
 #include "disk/drive_ops.h"
 #include "disk/drives.h"
+#include "disk/sector_tools.h"
 #include "frame/error_messages.h"
 #include "frame/exit.h"
 #include "platform/pc.h"
 #include "screen/text_screen.h"
 #include "ui/console_output.h"
 #include "ui/message_box.h"
+#include "ui/panels.h"
 #include "ui/save_stack.h"
 
 extern char** environ;
@@ -60,6 +62,13 @@ void RestoreCriticalErrorHandler() {
   SetVector(INT_CRITICAL_ERROR, gs_SavedCriticalVector);
   gs_CriticalSaved = false;
 }
+
+// Where long copies show how far they are: the message line and the console's printing.
+const CopyProgress CONSOLE_COPY_PROGRESS = {
+    [](const char* text) { ShowMessageLine("%s", text); },
+    [](int column, int row, const char* text) { c_printf_at(column, row, "%s", text); },
+    [](const char* text) { c_printf("%s", text); },
+};
 
 void ForEachDriveFromLast(int (*DriveOps::*slot)(DriveInfo*)) {
   for (int i = gs_FloppyCount + gs_HardDiskCount - 1; i >= 0; --i) {
@@ -128,6 +137,7 @@ int InitEnvironment() {
   gs_SwapFilter = answer == 1 ? 1 : answer == 0 ? 0 : -1;
   SwapFilterSet(SWAP_OFF);
   ScreenStart();
+  gs_CopyProgress = &CONSOLE_COPY_PROGRESS;
   if (InitDrives() != 0) {
     ShowError(ERR_NO_MEMORY);
     return -1;

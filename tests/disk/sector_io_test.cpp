@@ -188,4 +188,21 @@ TEST(SectorIoChs, AddressBeyondTheChsRangeIsRefusedNotWrapped) {
   FreeDrives();
 }
 
+TEST(SectorIoUndetected, DriveWithoutGeometryRefusesLbaTransfers) {
+  FakeDiskBios bios;
+  bios.AddDrive({.number = 0x80});
+  bios.AddDrive({.number = 0x81, .answersParameters = false});
+  ASSERT_EQ(InitDrives(), 0);
+  DriveInfo* disk = HardDisk(2);
+  ASSERT_NE(disk, nullptr);
+  ASSERT_FALSE(IsDriveValid(disk));
+  uint8_t buffer[512] = {};
+  bios.ClearLog();
+  EXPECT_EQ(disk->ops->readLba(disk, 5, 1, buffer), 0x01);
+  EXPECT_EQ(disk->ops->writeLba(disk, 5, 1, buffer), 0x01);
+  EXPECT_TRUE(bios.Transfers(2).empty());
+  EXPECT_TRUE(bios.Transfers(3).empty());
+  FreeDrives();
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "disk/drive_ops.h"
 #include "disk/drives.h"
+#include "disk/sector_tools.h"
 #include "frame/dos_files.h"
 #include "platform/pc.h"
 #include "platform/virtual/virtual_disk.h"
@@ -84,6 +85,14 @@ TEST_F(EnvironmentTest, FilterOffAtStartIsNeverSwitched) {
   UseFiles();
   CleanupEnvironment();
   EXPECT_EQ(vpc::SwapFilterControls(), std::vector<uint8_t>{0xFE});
+}
+
+TEST_F(EnvironmentTest, CopiesShowTheirProgressOnTheMessageLine) {
+  ASSERT_EQ(InitEnvironment(), 0);
+  EXPECT_EQ(CopySectors(HardDisk(1), 0, 1000, 30), 0);
+  EXPECT_NE(Row(23).find("已 完 成 --->"), std::string::npos) << Row(23);
+  EXPECT_NE(Row(23).find("100.00%"), std::string::npos) << Row(23);
+  CleanupEnvironment();
 }
 
 int gs_ControlCalls;

@@ -71,6 +71,9 @@ void ConsoleFixture::SetUp() {
   gs_EmptyPolls = 0;
   gs_Breaks = 0;
   vpc::SetKeySource(FeedKey);
+  // A hot key left registered by an earlier test would take that test's keys.
+  SetHotKey(0, nullptr, false);
+  EnableHotKey(0, false);
   gs_QuietMode = 0;
   ScreenStart();
   SetColor(0x1F);
