@@ -125,8 +125,9 @@ int SwapFilterEnterDos() {
   return saved;
 }
 
+// Only a state the query reported goes back: -1 as a byte would be the filter's remove code.
 void SwapFilterLeaveDos(int saved) {
-  SwapFilterSet(static_cast<uint8_t>(saved));
+  if (saved == 0 || saved == 1) SwapFilterSet(static_cast<uint8_t>(saved));
 }
 
 int InitEnvironment() {
