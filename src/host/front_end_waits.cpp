@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include "platform/virtual/virtual_clock.h"
+#include "platform/virtual/virtual_video.h"
 
 namespace {
 
@@ -18,6 +19,14 @@ uint64_t MonotonicMicroseconds() {
 
 void LiveWaits::Restart() {
   passed_ = returned_ = refreshed_ = MonotonicMicroseconds();
+  bells_ = vpc::BellCount();
+}
+
+bool LiveWaits::BellRang() {
+  uint32_t bells = vpc::BellCount();
+  if (bells == bells_) return false;
+  bells_ = bells;
+  return true;
 }
 
 void LiveWaits::PassTime() {

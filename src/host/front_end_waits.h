@@ -32,6 +32,9 @@ class LiveWaits {
   // The key source returns to the program now.
   void Returned();
 
+  // Whether the program rang the bell since the last call (or since Restart).
+  bool BellRang();
+
   static constexpr int READ_WAIT_MS = 50;
   static constexpr int POLL_INTERVAL_MS = 1;
   static constexpr int REFRESH_INTERVAL_MS = 20;
@@ -40,4 +43,5 @@ class LiveWaits {
   uint64_t passed_ = MonotonicMicroseconds();     // virtual time has caught up with this moment
   uint64_t returned_ = MonotonicMicroseconds();   // the key source last returned
   uint64_t refreshed_ = MonotonicMicroseconds();  // the screen was last shown
+  uint32_t bells_ = 0;                            // bells the front end has shown
 };

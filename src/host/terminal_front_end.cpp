@@ -125,7 +125,6 @@ class TerminalFrontEnd : public FrontEnd {
   Palette palette_;
   HeldOutput output_;
   LiveWaits waits_;
-  uint32_t bells_ = 0;
   uint16_t shown_[SCREEN_ROWS][SCREEN_COLUMNS] = {};
   bool tooSmall_ = false;
   bool cursorOn_ = false;
@@ -163,7 +162,6 @@ bool TerminalFrontEnd::Start(std::string& message) {
   palette_.Init();
   FindTerminalKeys();
   output_.Hold();
-  bells_ = vpc::BellCount();
   waits_.Restart();
   running_ = this;
   vpc::SetKeySource(Turn);
@@ -206,11 +204,7 @@ void TerminalFrontEnd::Turn(vpc::KeyWait why) {
 // shown when it changed, and a key typed meanwhile goes into the keyboard buffer.
 void TerminalFrontEnd::TakeTurn(vpc::KeyWait why) {
   waits_.PassTime();
-  uint32_t bells = vpc::BellCount();
-  if (bells != bells_) {
-    bells_ = bells;
-    beep();
-  }
+  if (waits_.BellRang()) beep();
   if (waits_.RefreshDue(why)) Show(false);
   TerminalInput input = ReadTerminalKey(waits_.Timeout(why));
   if (input.resized) Show(true);

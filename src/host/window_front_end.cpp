@@ -48,7 +48,6 @@ class WindowFrontEnd : public FrontEnd {
   std::deque<uint16_t> keys_;  // typed, waiting for room in the keyboard buffer
   bool skipText_ = false;      // the text input of a key already taken with Ctrl or Alt
   LiveWaits waits_;
-  uint32_t bells_ = 0;
   uint64_t flashEnd_ = 0;
   bool flashing_ = false;
 };
@@ -76,7 +75,6 @@ bool WindowFrontEnd::Start(std::string& message) {
     return false;
   }
   SDL_StartTextInput();
-  bells_ = vpc::BellCount();
   waits_.Restart();
   running_ = this;
   vpc::SetKeySource(Turn);
@@ -111,10 +109,8 @@ void WindowFrontEnd::Turn(vpc::KeyWait why) {
 // into the keyboard buffer as far as it has room.
 void WindowFrontEnd::TakeTurn(vpc::KeyWait why) {
   waits_.PassTime();
-  uint32_t bells = vpc::BellCount();
   bool flashChanged = false;
-  if (bells != bells_) {
-    bells_ = bells;
+  if (waits_.BellRang()) {
     flashEnd_ = MonotonicMicroseconds() + FLASH_US;
     flashing_ = flashChanged = true;
   } else if (flashing_ && MonotonicMicroseconds() >= flashEnd_) {
