@@ -18,10 +18,8 @@ namespace {
 
 // INT 13h function 08h: the drive count in DL when the carry comes back clear.
 uint16_t CountDrives(uint8_t firstDrive) {
-  RegisterBlock regs = {};
-  regs.ah = 0x08;
-  regs.dl = firstDrive;
-  CallInterrupt(0x13, &regs, nullptr);
+  RegisterBlock regs;
+  BiosDiskParameters(firstDrive, &regs);
   return regs.carry ? 0 : regs.dl;
 }
 
@@ -110,10 +108,8 @@ int DetectDrive(DriveInfo* d) {
   uint8_t drive = static_cast<uint8_t>(d->driveNumber);
   d->ops->reset(d);
 
-  RegisterBlock regs = {};
-  regs.ah = 0x08;
-  regs.dl = drive;
-  CallInterrupt(0x13, &regs, nullptr);
+  RegisterBlock regs;
+  BiosDiskParameters(drive, &regs);
   if (regs.carry) {
     d->ops->reset(d);
     return -1;

@@ -8,6 +8,13 @@ uint8_t BiosDiskReset(uint8_t drive) {
   return regs.ah;
 }
 
+void BiosDiskParameters(uint8_t drive, RegisterBlock* regs) {
+  *regs = RegisterBlock{};
+  regs->ah = 0x08;
+  regs->dl = drive;
+  CallInterrupt(0x13, regs, nullptr);
+}
+
 uint8_t BiosDiskChs(uint8_t function, uint8_t drive, uint16_t head, uint16_t cylinder,
                     uint16_t sector, uint8_t count, void* buffer) {
   RegisterBlock regs = {};

@@ -8,6 +8,10 @@
 // INT 13h function 00h on a drive: the BIOS status (AH).
 uint8_t BiosDiskReset(uint8_t drive);
 
+// INT 13h function 08h (drive parameters) for a drive: the registers it answers in (CH/CL
+// the last cylinder and sectors per track, DH the last head, DL the drive count, the carry).
+void BiosDiskParameters(uint8_t drive, RegisterBlock* regs);
+
 // INT 13h with a CHS address: AH = function, AL = count, CH = cylinder bits 0-7, CL = sector
 // with cylinder bits 8-9 in bits 6-7, DH = head, DL = drive, ES:BX = buffer. For function 08h
 // the returned CX and DX become the first two words of the buffer. The BIOS status (AH).

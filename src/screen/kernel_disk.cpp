@@ -29,10 +29,8 @@ void ForgetDriveGeometry() {
 int GetDriveGeometry(uint8_t drive) {
   if (gs_GeoDrive == drive && gs_GeoValid == 0) return 0;
   gs_GeoDrive = drive;
-  RegisterBlock regs = {};
-  regs.ah = 0x08;
-  regs.dl = drive;
-  CallInterrupt(0x13, &regs, nullptr);
+  RegisterBlock regs;
+  BiosDiskParameters(drive, &regs);
   if (regs.ah == 0) {
     gs_GeoSectors = regs.cl & 0x3F;
     gs_GeoLastHead = regs.dh;
