@@ -1,7 +1,7 @@
 #include "disk/drive_ops.h"
 
+#include "bios/bios_disk.h"
 #include "platform/pc.h"
-#include "screen/bios_disk.h"
 
 const UndoSink* gs_UndoSink;
 uint16_t gs_WriteEnabled = 1;

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "bios/bios_disk.h"
 #include "disk/drive_ops.h"
 #include "platform/pc.h"
-#include "screen/bios_disk.h"
 
 DriveInfo* gs_DriveTable;
 uint16_t gs_FloppyCount;

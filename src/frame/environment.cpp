@@ -7,10 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bootmgr/swap_control.h"
+#include "bios/swap_control.h"
 #include "disk/drive_ops.h"
 #include "disk/drives.h"
 #include "disk/sector_tools.h"
+#include "dos/swap_filter_switch.h"
 #include "frame/error_messages.h"
 #include "frame/exit.h"
 #include "platform/pc.h"
@@ -22,7 +23,6 @@
 
 extern char** environ;
 
-int16_t gs_SwapFilter = -1;
 const ShellHooks* gs_ShellHooks;
 
 namespace {
@@ -113,29 +113,11 @@ void SetBreakIgnore() {
   gs_BreakExits = false;
 }
 
-void SwapFilterSet(uint8_t state) {
-  if (gs_SwapFilter == 1) SwapControl(state);
-}
-
-int SwapFilterEnterDos() {
-  if (gs_SwapFilter != 1) return 0;
-  uint16_t answer = SwapControl(SWAP_QUERY);
-  int saved = answer == 1 ? 1 : answer == 0 ? 0 : -1;
-  SwapFilterSet(SWAP_ON);
-  return saved;
-}
-
-// Only a state the query reported goes back: -1 as a byte would be the filter's remove code.
-void SwapFilterLeaveDos(int saved) {
-  if (saved == 0 || saved == 1) SwapFilterSet(static_cast<uint8_t>(saved));
-}
-
 int InitEnvironment() {
   ProbeDisplay();
   InstallCriticalErrorHandler();
   SetBreakExit();
-  uint16_t answer = SwapControl(SWAP_QUERY);
-  gs_SwapFilter = answer == 1 ? 1 : answer == 0 ? 0 : -1;
+  SwapFilterProbe();
   SwapFilterSet(SWAP_OFF);
   ScreenStart();
   gs_CopyProgress = &CONSOLE_COPY_PROGRESS;

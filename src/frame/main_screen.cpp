@@ -1,9 +1,9 @@
 #include "frame/main_screen.h"
 
+#include "bios/keyboard.h"
 #include "bootedit/boot_menu_panel.h"
 #include "disk/drives.h"
 #include "frame/program_state.h"
-#include "screen/keyboard.h"
 #include "screen/text_screen.h"
 #include "ui/console_output.h"
 #include "ui/menu.h"

@@ -110,6 +110,11 @@ void outb(uint16_t port, uint8_t value);
 void DisableInterrupts();
 void EnableInterrupts();
 
-// The boot-time kernel's form of the timer tick entry (screen/keyboard.h): it loads the kernel's
+// The boot-time kernel's form of the timer tick entry (bios/keyboard.h): it loads the kernel's
 // data segment 8000h. The virtual PC has one entry that serves the console and the kernel alike.
 FarPtr KernelTickEntry();
+// What a tick entry runs, defined above the seam by the BIOS tick service: the countdown's
+// handler, the handler it chains to, and the entry InstallTickHandler puts into INT 1Ch.
+extern "C" void TickHandler();
+extern FarPtr gs_OldTickVector;
+extern FarPtr gs_TickEntry;

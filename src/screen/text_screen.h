@@ -96,6 +96,8 @@ void GetXY(int* x, int* y);
 // TAB, and the bell (silent in quiet mode). Writing past the last column wraps; there is no
 // scrolling.
 void PutChar(uint16_t ch);
+// The bell, through the teletype like any bell character: silent in quiet mode.
+void Beep();
 void PutString(const char* text);
 int PutRepeat(uint16_t ch, int n);               // returns n, 0 for n <= 0
 void ClearArea(int x1, int y1, int x2, int y2);  // corners included; the cursor ends at (x1, y1)

@@ -73,6 +73,10 @@ void GetXY(int* x, int* y) {
   *y = gs_CursorY;
 }
 
+void Beep() {
+  PutChar(BELL);
+}
+
 void PutChar(uint16_t ch) {
   uint8_t b = static_cast<uint8_t>(ch);
   if (b == BELL && gs_QuietMode != 0) return;

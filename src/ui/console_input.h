@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "screen/keyboard.h"
+#include "bios/keyboard.h"
 
 // Key codes of the console beyond those of the keyboard services.
 constexpr uint16_t KEY_CTRL_U = 0x0015;

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bios/keyboard.h"
 #include "disk/drives.h"
-#include "frame/dos_files.h"
-#include "screen/keyboard.h"
+#include "dos/dos_files.h"
 #include "screen/text_screen.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"

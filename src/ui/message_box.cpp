@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "screen/keyboard.h"
+#include "bios/keyboard.h"
 #include "screen/text_screen.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"

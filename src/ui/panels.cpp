@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "frame/dos_files.h"
+#include "dos/dos_files.h"
 #include "screen/text_screen.h"
 #include "ui/console_output.h"
 

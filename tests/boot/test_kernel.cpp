@@ -3,12 +3,12 @@
 // at and far above cylinder 1024, the extended drive parameters and a countdown driven by the
 // kernel's timer tick entry. It also reports whether its initialised data arrived and its bss is
 // clear. The boot test reads the report.
+#include "bios/bios_disk.h"
+#include "bios/kernel_disk.h"
+#include "bios/keyboard.h"
 #include "kernel/kernel_start.h"
 #include "platform/pc.h"
 #include "register_probe.h"
-#include "screen/bios_disk.h"
-#include "screen/kernel_disk.h"
-#include "screen/keyboard.h"
 #include "serial_port.h"
 
 namespace {

@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "bios/keyboard.h"
 #include "disk/drive_ops.h"
 #include "disk/drives.h"
 #include "disk/sector_tools.h"
-#include "frame/dos_files.h"
+#include "dos/dos_files.h"
+#include "dos/swap_filter_switch.h"
 #include "platform/pc.h"
 #include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_pc.h"
 #include "platform/virtual/virtual_swap_filter.h"
-#include "screen/keyboard.h"
 #include "screen/text_screen.h"
 #include "support/console_fixture.h"
 #include "support/temp_image.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "bios/keyboard.h"
 #include "host/headless.h"
 #include "platform/pc.h"
 #include "platform/virtual/virtual_clock.h"
 #include "platform/virtual/virtual_keyboard.h"
 #include "platform/virtual/virtual_pc.h"
-#include "screen/keyboard.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bios/keyboard.h"
 #include "frame/environment.h"
 #include "host/console_host.h"
 #include "platform/virtual/virtual_clock.h"
-#include "screen/keyboard.h"
 #include "screen/text_screen.h"
 #include "support/test_screen.h"
 #include "ui/console_input.h"

@@ -4,7 +4,6 @@
 
 #include "platform/pc.h"
 #include "platform/virtual/virtual_pc.h"
-#include "screen/keyboard.h"
 
 namespace vpc {
 namespace {

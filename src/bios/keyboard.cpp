@@ -1,7 +1,5 @@
-// The BIOS key reader, keystrokes into the BIOS keyboard buffer, typematic rate and the beep.
-#include "screen/keyboard.h"
-
-#include "screen/text_screen.h"
+// The BIOS key reader, keystrokes into the BIOS keyboard buffer and the typematic rate.
+#include "bios/keyboard.h"
 
 uint16_t ReadKey() {
   RegisterBlock regs = {};
@@ -22,10 +20,6 @@ void StuffKey(uint16_t keystroke) {
   regs.ah = 0x05;
   regs.cx = keystroke;
   CallInterrupt(0x16, &regs, nullptr);
-}
-
-void Beep() {
-  PutChar(0x07);
 }
 
 void SetFastTypematic() {

@@ -1,10 +1,10 @@
-#include "frame/dos_files.h"
+#include "dos/dos_files.h"
 
 #include <unistd.h>
 
 #include <cstdarg>
 
-#include "frame/environment.h"
+#include "dos/swap_filter_switch.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "screen/kernel_disk.h"
+#include "bios/kernel_disk.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "bios/bios_disk.h"
 #include "disk/fake_disk_bios.h"
 #include "platform/pc.h"
-#include "screen/bios_disk.h"
 
 namespace {
 

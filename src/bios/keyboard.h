@@ -1,6 +1,6 @@
-// Keyboard, timer and sound services shared by the console and the boot-time kernel: the BIOS key
-// reader, keystrokes pushed into the BIOS keyboard buffer, the beep and the one-second countdown
-// driven by the timer tick (INT 1Ch). Freestanding: the BIOS only through CallInterrupt.
+// Keyboard and timer services shared by the console and the boot-time kernel: the BIOS key
+// reader, keystrokes pushed into the BIOS keyboard buffer and the one-second countdown driven by
+// the timer tick (INT 1Ch). Freestanding: the BIOS only through CallInterrupt.
 #pragma once
 
 #include <stdint.h>
@@ -52,9 +52,6 @@ int KeyPressed();
 // Appends a keystroke word to the BIOS keyboard buffer (INT 16h function 05h); a full buffer
 // drops it without notice.
 void StuffKey(uint16_t keystroke);
-
-// The BIOS bell through the screen's teletype, silent in quiet mode.
-void Beep();
 
 // Shortest typematic delay (250 ms) and fastest repeat (30 per second): INT 16h AX = 0305h, BX = 0.
 void SetFastTypematic();

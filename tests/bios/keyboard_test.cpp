@@ -1,4 +1,4 @@
-#include "screen/keyboard.h"
+#include "bios/keyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The one-second countdown driven by the timer tick, and installing its INT 1Ch handler.
-#include "screen/keyboard.h"
+#include "bios/keyboard.h"
 
 int16_t gs_Countdown = -1;
 int16_t gs_TickCount;

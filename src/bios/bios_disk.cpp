@@ -1,4 +1,4 @@
-#include "screen/bios_disk.h"
+#include "bios/bios_disk.h"
 
 uint8_t BiosDiskReset(uint8_t drive) {
   RegisterBlock regs = {};

@@ -1,4 +1,4 @@
-#include "bootmgr/swap_control.h"
+#include "bios/swap_control.h"
 
 #include "platform/pc.h"
 

@@ -1,7 +1,7 @@
-#include "screen/kernel_disk.h"
+#include "bios/kernel_disk.h"
 
+#include "bios/bios_disk.h"
 #include "platform/pc.h"
-#include "screen/bios_disk.h"
 
 uint8_t gs_GeoDrive = 0xFF;
 uint8_t gs_GeoValid = 0xFF;

@@ -1,0 +1,4 @@
+// A screen header that reaches up into the text interface: the layer check must refuse it.
+#pragma once
+
+#include "ui/menu.h"
