@@ -1,0 +1,118 @@
+// The working disk's partition list: the MBR and the chain of extended boot records read into
+// one list of partitions and free blocks, in whole cylinders, and the rules that keep it sound.
+// This is the model only: nothing here draws or asks; the tool's screens drive it.
+#pragma once
+
+#include <stdint.h>
+
+#include "disk/drives.h"
+
+// One 16-byte entry of a partition table sector, as stored (little-endian).
+struct __attribute__((packed)) PartEntry {
+  uint8_t boot;  // 0x80 active
+  uint8_t startHead;
+  uint8_t startSector;    // bits 0-5 sector, bits 6-7 cylinder bits 8-9
+  uint8_t startCylinder;  // cylinder bits 0-7
+  uint8_t systemId;
+  uint8_t endHead;
+  uint8_t endSector;
+  uint8_t endCylinder;
+  uint32_t startLba;
+  uint32_t sectors;
+};
+static_assert(sizeof(PartEntry) == 16, "partition entry layout");
+
+// Offsets inside a table sector (MBR or EBR).
+constexpr int OLD_SAVED_TYPES = 0x1A0;  // older saved-type bytes, one per entry (read only)
+constexpr int SAVED_TYPES = 0x1AC;      // saved-type bytes: the real type of an entry of type 26h
+constexpr int TABLE_OFFSET = 0x1BE;     // four PartEntry
+constexpr int SIGNATURE_OFFSET = 0x1FE;
+constexpr uint16_t BOOT_SIGNATURE = 0xAA55;
+
+constexpr uint8_t ACTIVE = 0x80;
+constexpr uint8_t TYPE_HIDDEN_OWN = 0x26;  // hidden by the program's own scheme
+constexpr uint8_t TYPE_GPT_PROTECTIVE = 0xEE;
+
+// Record numbers of free blocks.
+constexpr int16_t FREE_PRIMARY = 0;
+constexpr int16_t FREE_LOGICAL = -1;
+
+struct PartInfo {
+  uint8_t boot;
+  uint8_t conflict;  // 1: the last validation found this record at fault
+  int16_t number;    // 1-4 primary slot, 5... logical in chain order, 0/-1 free block
+  uint16_t systemId;
+  uint16_t realSystemId;
+  uint16_t isNew;    // created since the last read: a destructive save wipes its boot area
+  uint16_t fixBoot;  // its DOS boot sector is adjusted at the next save
+  uint32_t startCylinder;
+  uint32_t endCylinder;  // the partition ends at the last sector of this cylinder
+  uint32_t startHead;
+  uint32_t startSector;  // 1-based
+};
+
+constexpr int MAX_PARTS = 99;
+constexpr uint32_t NO_EXTENDED = 0xFFFFFFFF;
+
+// Values of PartList::modified.
+constexpr int16_t MODIFIED_NONE = 0;
+constexpr int16_t MODIFIED_LAYOUT = 1;   // partitions created, resized or moved
+constexpr int16_t MODIFIED_RESET = 2;    // the table was reset
+constexpr int16_t MODIFIED_TYPES = -1;   // types, order or deletions changed
+constexpr int16_t MODIFIED_ACTIVE = -2;  // only the active flag changed
+
+struct PartList {
+  PartInfo entries[MAX_PARTS];  // the primary level first, then the logical level
+  uint16_t count;
+  uint16_t primaryLevelCount;
+  uint16_t primaryCount;
+  uint16_t lastNumber;
+  uint16_t hasLogicals;
+  uint32_t extStartCylinder;
+  uint32_t extEndCylinder;
+  int16_t modified;
+  uint16_t savable;
+  uint16_t fat32Enabled;
+  uint16_t protectiveGpt;  // the MBR as read holds an EEh entry: the disk is a GPT disk
+};
+
+// The one list of the program.
+extern PartList gs_PartList;
+
+// Type classes.
+int IsExtendedType(uint16_t type);  // 05h, 0Fh, 85h
+int IsFat16Type(uint16_t type);     // 01h, 04h, 06h (FAT12 and FAT16)
+int IsFat32Type(uint16_t type);     // 0Bh, 0Ch, 0Eh
+int IsNtfsType(uint16_t type);      // 07h
+int IsHiddenType(uint16_t type);    // 11h 14h 16h 1Bh 1Ch 1Eh 17h, or 26h
+// The real type of entry slot (1-4) of a table sector, hiding undone.
+uint16_t RealTypeOf(const uint8_t* sector, int slot);
+
+// Reads the drive's MBR and chain into list and makes drive the working drive; strict reading
+// leaves a cut, unreadable or inconsistent table unsavable. The problem bits of
+// frame/error_messages.h (TABLE_CUT ... TABLE_OVERLAP).
+uint16_t ReadPartitionTables(DriveInfo* drive, PartList* list, int strict);
+void ParseEntry(uint32_t baseLba, PartInfo* record, const uint8_t* sector, int slot,
+                const DriveInfo* drive);
+int ValidateList(PartList* list);
+void InsertFreeBlocks(PartList* list);
+void InsertFreeBlock(PartList* list, int index, uint32_t startCylinder, uint32_t endCylinder);
+void CompactList(PartList* list);
+void RefreshList(PartList* list);
+void SortList(PartList* list, int byNumber);
+void InitPartInfo(PartInfo* record);
+void ResetListState(PartList* list);
+
+// Positions on the working drive.
+uint32_t PartStartLba(const PartInfo* record);
+uint32_t PartEndLba(const PartInfo* record);
+uint32_t PartSectors(const PartInfo* record);
+uint32_t PartCylinders(const PartInfo* record);
+
+int FindByNumber(const PartList* list, int number);  // index + 1, or 0
+int FindExtended(const PartList* list);              // index, or -1
+int IsOutsideExtended(const PartList* list, const PartInfo* record);
+int IsUsed(const PartInfo* record);          // systemId nonzero
+int IsLogicalLevel(const PartInfo* record);  // number >= 5 or -1
+int LooksLikeLogicalTable(const uint8_t* sector);
+int HasBootSignature(const PartInfo* record);
