@@ -36,12 +36,6 @@ int Refuse(const std::string& message) {
   return EXIT_BAD_HOST_SETUP;
 }
 
-std::string DriveName(int drive) {
-  char name[8];
-  std::snprintf(name, sizeof name, "%02Xh", static_cast<unsigned>(drive));
-  return name;
-}
-
 bool AttachDrives(const std::vector<DriveRequest>& drives, std::string& message) {
   for (const DriveRequest& drive : drives) {
     bool added = drive.floppy ? vpc::AddFloppy(drive.path, drive.options.readOnly, message)
@@ -66,12 +60,16 @@ void ReportDriveSurprises(const std::vector<DriveRequest>& drives) {
       std::fprintf(stderr,
                    "korvana: %s cannot be opened for writing (%s): drive %s is read-only, "
                    "its writes fail as write-protected\n",
-                   drive.path.c_str(), reason.c_str(), DriveName(number).c_str());
+                   drive.path.c_str(), reason.c_str(),
+                   vpc::DriveName(static_cast<uint8_t>(number)).c_str());
     }
     // The drive table holds the floppies first, then as many hard disks as still fit.
     if (!drive.floppy && disks > MAX_DRIVES - allFloppies) {
       if (!ignored.empty()) ignored += ", ";
-      ignored.append(drive.path).append(" (").append(DriveName(number)).append(")");
+      ignored.append(drive.path)
+          .append(" (")
+          .append(vpc::DriveName(static_cast<uint8_t>(number)))
+          .append(")");
     }
   }
   if (!ignored.empty()) {

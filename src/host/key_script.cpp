@@ -247,7 +247,7 @@ class Parser {
       return false;
     }
     if (typed.empty()) {
-      Fail("\"" + std::string(utf8) + "\" has no Big5 code");
+      Fail(std::string("\"").append(utf8).append("\" has no Big5 code"));
       return false;
     }
     item_->keystrokes.insert(item_->keystrokes.end(), typed.begin(), typed.end());

@@ -28,18 +28,12 @@ bool ReportWriteError(const std::string& path) {
   return Fail("cannot write " + path + ": " + std::strerror(errno));
 }
 
-std::string DriveName(int drive) {
-  char name[8];
-  std::snprintf(name, sizeof name, "%02Xh", static_cast<unsigned>(drive));
-  return name;
-}
-
 // Why a screenshot must not replace the file st describes; empty when it may.
 std::string Refusal(const std::string& path, const struct stat& st) {
   std::string what;
   int drive = vpc::DriveOfFile(st);
   if (drive >= 0) {
-    what = "it is drive " + DriveName(drive) + " of the virtual PC";
+    what = "it is drive " + vpc::DriveName(static_cast<uint8_t>(drive)) + " of the virtual PC";
   } else if (S_ISBLK(st.st_mode)) {
     what = "it is a block device";
   } else if (S_ISCHR(st.st_mode)) {

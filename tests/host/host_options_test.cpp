@@ -18,8 +18,9 @@ std::string Describe(const DriveRequest& d) {
   text += d.path;
   if (d.options.readOnly) text += " ro";
   if (d.options.cylinders != 0) {
-    text += " " + std::to_string(d.options.cylinders) + "," + std::to_string(d.options.heads) +
-            "," + std::to_string(d.options.sectorsPerTrack);
+    text.append(" ").append(std::to_string(d.options.cylinders)).append(",");
+    text.append(std::to_string(d.options.heads)).append(",");
+    text.append(std::to_string(d.options.sectorsPerTrack));
   }
   if (!d.options.extensions) text += " noext";
   return text;

@@ -45,6 +45,9 @@ bool AddFloppy(const std::string& path, bool readOnly, std::string& message);
 // Closes every drive; the BIOS then answers as one without drives.
 void RemoveDrives();
 
+// A BIOS drive number as messages write it: "80h".
+std::string DriveName(uint8_t number);
+
 // Why a drive that was not asked to be read-only became so (the system's reason for refusing
 // to open its file for writing); empty for every other drive.
 std::string ReadOnlyReason(uint8_t drive);

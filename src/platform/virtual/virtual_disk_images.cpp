@@ -88,11 +88,6 @@ uint32_t ClampToDword(uint64_t value) {
   return static_cast<uint32_t>(std::min<uint64_t>(value, UINT32_MAX));
 }
 
-std::string DriveName(uint8_t number) {
-  static const char DIGITS[] = "0123456789ABCDEF";
-  return std::string{DIGITS[number >> 4], DIGITS[number & 0xF], 'h'};
-}
-
 // False, with a message, when the file is a drive already: two drives on one file would each
 // cache and write it behind the other's back. The check comes before the open, whose exclusive
 // claim on a block device would fail as if another program held it.
@@ -282,6 +277,11 @@ bool AddFloppy(const std::string& path, bool readOnly, std::string& message) {
   gs_Floppies.push_back(std::move(d));
   PublishDrives();
   return true;
+}
+
+std::string DriveName(uint8_t number) {
+  static const char DIGITS[] = "0123456789ABCDEF";
+  return std::string{DIGITS[number >> 4], DIGITS[number & 0xF], 'h'};
 }
 
 std::string ReadOnlyReason(uint8_t drive) {
