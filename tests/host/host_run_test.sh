@@ -91,6 +91,11 @@ check 4 "refusing to write a screenshot to /dev/full: it is a character device" 
 # A screenshot that cannot be written, or only in part.
 check 4 "cannot write /nonexistent/x.png: No such file or directory" \
   --keys "$dir/empty.keys" --screenshot /nonexistent/x.png --disk "$dir/disk.img"
+printf 'key Ctrl-C\n' >"$dir/break.keys"
+check 4 "cannot write /nonexistent/x.png" \
+  --keys "$dir/break.keys" --screenshot /nonexistent/x.png --disk "$dir/disk.img"
+grep -qF "Bye Bye!" "$dir/out" && passed=$((passed + 1)) ||
+  { echo "FAILED: the program's own way out lost its output"; failed=$((failed + 1)); }
 (
   ulimit -f 1
   trap '' XFSZ
