@@ -127,6 +127,11 @@ int VerifySectorsChs(uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t
   return gs_WorkDrive->ops->verifyChs(gs_WorkDrive, head, cylinder, sector, count, buffer);
 }
 
+int FlushDrive(DriveInfo* d) {
+  if (d == nullptr) return STATUS_BAD_COMMAND;
+  return FlushDisk(static_cast<uint8_t>(d->driveNumber));
+}
+
 int ResetWorkDrive() {
   return gs_WorkDrive->ops->reset(gs_WorkDrive);
 }

@@ -50,3 +50,8 @@ int WriteSectorsChs(uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t 
 int VerifySectorsChs(uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
                      void* buffer);
 int ResetWorkDrive();
+
+// Makes every write that reached the drive so far durable, for an operation whose later writes
+// must not land before its earlier ones (a table before the pointer to it): 0, or the nonzero
+// status of a failure, which means that those writes may be lost.
+int FlushDrive(DriveInfo* d);

@@ -1,17 +1,22 @@
+// The console's host process: options, drives, front end, the program, and the end of the run.
 #include "host/console_host.h"
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "disk/drives.h"
 #include "frame/environment.h"
 #include "host/front_end.h"
 #include "host/host_options.h"
 #include "host/key_script.h"
+#include "host/screenshot.h"
+#include "host/write_failures.h"
 #include "platform/virtual/virtual_clock.h"
 #include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_dos_console.h"
@@ -22,6 +27,9 @@
 namespace {
 
 const ShellHooks FRONT_END_SHELL_HOOKS = {SuspendFrontEnd, ResumeFrontEnd};
+
+bool gs_Running;  // the program runs; the host still has to finish its writes
+bool gs_FinishAtExit;
 
 int Refuse(const std::string& message) {
   std::fprintf(stderr, "korvana: %s\n", message.c_str());
@@ -37,6 +45,39 @@ bool AttachDrives(const std::vector<DriveRequest>& drives, std::string& message)
   return true;
 }
 
+// What the user did not ask for and should know before the screen starts: drives that are
+// read-only because their files cannot be written, and drives the drive table has no room for.
+void ReportDriveSurprises(const std::vector<DriveRequest>& drives) {
+  int allFloppies = 0;
+  for (const DriveRequest& drive : drives) allFloppies += drive.floppy ? 1 : 0;
+  int floppies = 0;
+  int disks = 0;
+  std::string ignored;
+  for (const DriveRequest& drive : drives) {
+    int number = drive.floppy ? floppies++ : 0x80 + disks++;
+    std::string reason = vpc::ReadOnlyReason(static_cast<uint8_t>(number));
+    if (!reason.empty()) {
+      std::fprintf(stderr,
+                   "korvana: %s cannot be opened for writing (%s): drive %s is read-only, "
+                   "its writes fail as write-protected\n",
+                   drive.path.c_str(), reason.c_str(),
+                   vpc::DriveName(static_cast<uint8_t>(number)).c_str());
+    }
+    // The drive table holds the floppies first, then as many hard disks as still fit.
+    if (!drive.floppy && disks > MAX_DRIVES - allFloppies) {
+      if (!ignored.empty()) ignored += ", ";
+      ignored.append(drive.path)
+          .append(" (")
+          .append(vpc::DriveName(static_cast<uint8_t>(number)))
+          .append(")");
+    }
+  }
+  if (!ignored.empty()) {
+    std::fprintf(stderr, "korvana: the program's drive table takes %d drives; ignored: %s\n",
+                 MAX_DRIVES, ignored.c_str());
+  }
+}
+
 // The front end the options ask for, made; null with a message when none can be.
 std::unique_ptr<FrontEnd> MakeFrontEnd(const HostOptions& options, std::string& message) {
   bool onTerminal = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
@@ -44,9 +85,9 @@ std::unique_ptr<FrontEnd> MakeFrontEnd(const HostOptions& options, std::string& 
   if (!kind) return nullptr;
   switch (*kind) {
     case FrontEndKind::HEADLESS: {
-      std::optional<KeyScript> script = LoadKeyScript(options.keys, &message);
-      if (!script) return nullptr;
-      return MakeHeadlessFrontEnd(std::move(*script));
+      std::unique_ptr<KeyScriptReader> script = OpenKeyScript(options.keys, &message);
+      if (script == nullptr) return nullptr;
+      return MakeHeadlessFrontEnd(std::move(script));
     }
     case FrontEndKind::WINDOW:
       return MakeWindowFrontEnd();
@@ -63,6 +104,31 @@ void AttachDevices() {
   vpc::AttachDosConsole();
 }
 
+// The end of a run, however the program ends: the final screenshot, the front end stopped, the
+// drives' writes synced, and every write that failed reported.
+void FinishRun() {
+  if (!gs_Running) return;
+  gs_Running = false;
+  StopFrontEnd();
+  gs_ShellHooks = nullptr;
+  vpc::SyncDrives();
+  std::vector<std::string> failures = vpc::SyncFailures();
+  for (const std::string& failure : failures)
+    std::fprintf(stderr, "korvana: %s\n", failure.c_str());
+  if (!failures.empty()) NoteWriteFailure();
+}
+
+// A program that ends through exit() still gets its writes finished; a failed one changes the
+// exit status, which only _Exit can do from here.
+void FinishAtExit() {
+  if (!gs_Running) return;
+  FinishRun();
+  if (WriteFailed()) {
+    std::fflush(nullptr);
+    std::_Exit(EXIT_WRITE_FAILED);
+  }
+}
+
 }  // namespace
 
 int RunConsoleHost(int argc, char** argv, ProgramEntry program) {
@@ -76,11 +142,25 @@ int RunConsoleHost(int argc, char** argv, ProgramEntry program) {
     return 0;
   }
   vpc::Reset();
-  if (!AttachDrives(options.drives, message)) return Refuse(message);
+  ForgetWriteFailures();
+  if (!AttachDrives(options.drives, message)) {
+    vpc::RemoveDrives();
+    return Refuse(message);
+  }
+  std::string refusal = options.screenshot.empty() ? "" : ScreenshotRefusal(options.screenshot);
+  if (!refusal.empty()) {
+    vpc::RemoveDrives();
+    return Refuse(refusal);
+  }
   std::unique_ptr<FrontEnd> frontEnd = MakeFrontEnd(options, message);
   if (frontEnd == nullptr) {
     vpc::RemoveDrives();
     return Refuse(message);
+  }
+  ReportDriveSurprises(options.drives);
+  if (!gs_FinishAtExit) {
+    std::atexit(FinishAtExit);
+    gs_FinishAtExit = true;
   }
   AttachDevices();
   if (!StartFrontEnd(std::move(frontEnd), options.screenshot, message)) {
@@ -88,12 +168,12 @@ int RunConsoleHost(int argc, char** argv, ProgramEntry program) {
     return Refuse(message);
   }
   gs_ShellHooks = &FRONT_END_SHELL_HOOKS;
+  gs_Running = true;
   std::vector<char*> arguments{argv[0]};
   for (std::string& argument : options.programArguments) arguments.push_back(argument.data());
   arguments.push_back(nullptr);
   int status = program(static_cast<int>(arguments.size() - 1), arguments.data());
-  StopFrontEnd();
-  gs_ShellHooks = nullptr;
+  FinishRun();
   vpc::RemoveDrives();
-  return status;
+  return StatusAfterWrites(status);
 }

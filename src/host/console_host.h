@@ -8,5 +8,7 @@ using ProgramEntry = int (*)(int argc, char** argv);
 constexpr int EXIT_BAD_HOST_SETUP = 2;
 
 // Runs program (argv[0] is the program name, then the program options) and returns the process
-// exit status: the program's, or EXIT_BAD_HOST_SETUP when it could not start.
+// exit status: the program's, EXIT_BAD_HOST_SETUP when it could not start, or EXIT_WRITE_FAILED
+// (host/write_failures.h) when a screenshot or a drive's sync failed. A program that ends through
+// exit() gets the same end: the drives synced, failures reported, the status changed.
 int RunConsoleHost(int argc, char** argv, ProgramEntry program);

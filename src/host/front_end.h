@@ -36,7 +36,7 @@ class FrontEnd {
 
 std::unique_ptr<FrontEnd> MakeTerminalFrontEnd();
 std::unique_ptr<FrontEnd> MakeWindowFrontEnd();
-std::unique_ptr<FrontEnd> MakeHeadlessFrontEnd(KeyScript script);
+std::unique_ptr<FrontEnd> MakeHeadlessFrontEnd(std::unique_ptr<KeyScriptReader> script);
 
 // Starts frontEnd as the running one; when the program ends, the screen is written as
 // finalShot (PNG and text; none when empty) before the front end stops. Call after the virtual

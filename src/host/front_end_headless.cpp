@@ -10,7 +10,7 @@ namespace {
 
 class HeadlessFrontEnd : public FrontEnd {
  public:
-  explicit HeadlessFrontEnd(KeyScript script) : script_(std::move(script)) {}
+  explicit HeadlessFrontEnd(std::unique_ptr<KeyScriptReader> script) : script_(std::move(script)) {}
 
   // A script that runs out ends the process: the final screenshot is taken on the way out.
   bool Start(std::string&) override {
@@ -22,11 +22,11 @@ class HeadlessFrontEnd : public FrontEnd {
   void Stop() override { vpc::SetKeySource(nullptr); }
 
  private:
-  KeyScript script_;
+  std::unique_ptr<KeyScriptReader> script_;
 };
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> MakeHeadlessFrontEnd(KeyScript script) {
+std::unique_ptr<FrontEnd> MakeHeadlessFrontEnd(std::unique_ptr<KeyScriptReader> script) {
   return std::make_unique<HeadlessFrontEnd>(std::move(script));
 }

@@ -222,8 +222,12 @@ std::string HostOptionsHelp() {
       "  wait SECONDS        virtual time passes with no key\n"
       "  shot FILE           the screen now, as FILE (PNG) and FILE.txt\n"
       "\n"
+      "A screenshot only replaces a regular file, never a drive or a device. A file can be\n"
+      "one drive only. The drives' writes are synced before each key wait and at the end.\n"
+      "\n"
       "Exit status: 0 for a normal end, 1 when a command-line action failed or the command\n"
-      "line was bad, 2 for a bad host option, key script or front end or a drive that cannot\n"
-      "be opened, 3 when the key script ran out while the program waited for a key.\n";
+      "line was bad, 2 for a bad host option, key script, front end or screenshot file or a\n"
+      "drive that cannot be opened, 3 when the key script ran out while the program waited\n"
+      "for a key, 4 when a screenshot or a drive's writes could not be written (before all).\n";
   return text;
 }

@@ -1,13 +1,16 @@
 // Reading key scripts into BIOS keystrokes, waits and screenshots.
 #include "host/key_script.h"
 
+#include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <ios>
+#include <utility>
 
 namespace {
 
@@ -71,6 +74,15 @@ size_t Utf8Length(std::string_view s) {
     if ((static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) return 0;
   }
   return length;
+}
+
+// The code point of one well-formed UTF-8 sequence.
+char32_t CodePoint(std::string_view utf8) {
+  auto b = static_cast<uint8_t>(utf8[0]);
+  if (utf8.size() == 1) return b;
+  char32_t c = b & (0x7F >> utf8.size());
+  for (size_t i = 1; i < utf8.size(); ++i) c = c << 6 | (static_cast<uint8_t>(utf8[i]) & 0x3F);
+  return c;
 }
 
 class Big5Converter {
@@ -149,17 +161,45 @@ std::vector<uint16_t> CharacterKeystrokes(std::string_view utf8) {
   return keys;
 }
 
+std::string PrintableText(std::string_view bytes) {
+  static const char DIGITS[] = "0123456789abcdef";
+  std::string text;
+  for (size_t i = 0; i < bytes.size();) {
+    size_t length = Utf8Length(bytes.substr(i));
+    char32_t c = length == 0 ? 0 : CodePoint(bytes.substr(i, length));
+    // Controls (C0, DEL, C1), and format characters that show nothing: zero-width characters
+    // and direction marks, direction embeddings and isolates, the byte order mark.
+    bool hidden = c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x200B && c <= 0x200F) ||
+                  (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+    if (!hidden) {
+      text.append(bytes.substr(i, length));
+      i += length;
+      continue;
+    }
+    for (size_t end = i + (length == 0 ? 1 : length); i < end; ++i) {
+      auto b = static_cast<uint8_t>(bytes[i]);
+      text += "\\x";
+      text += DIGITS[b >> 4];
+      text += DIGITS[b & 0xF];
+    }
+  }
+  return text;
+}
+
 namespace {
 
 class Parser {
  public:
-  Parser(const std::string& name, std::string* error) : name_(name), error_(error) {}
+  enum Result { SKIP, ITEM, BAD };
 
-  bool Line(std::string_view line, int number) {
-    number_ = number;
+  // Reads one line into item; BAD with the reason in error.
+  Result Line(std::string_view line, KeyScriptItem& item, std::string& error) {
+    item = KeyScriptItem();
+    item_ = &item;
+    error_ = &error;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos || line[first] == '#') return true;
+    if (first == std::string_view::npos || line[first] == '#') return SKIP;
     line.remove_prefix(first);
     for (size_t i = 0; i < line.size();) {
       size_t length = Utf8Length(line.substr(i));
@@ -177,12 +217,10 @@ class Parser {
     return Fail("unknown item \"" + std::string(word) + "\" (key, text, wait or shot)");
   }
 
-  KeyScript Take() { return std::move(script_); }
-
  private:
-  bool Fail(const std::string& message) {
-    *error_ = name_ + ":" + std::to_string(number_) + ": " + message;
-    return false;
+  Result Fail(const std::string& message) {
+    *error_ = message;
+    return BAD;
   }
 
   static std::vector<std::string_view> Words(std::string_view s) {
@@ -202,22 +240,21 @@ class Parser {
     return s.substr(first, s.find_last_not_of(" \t") - first + 1);
   }
 
-  void AddKey(uint16_t keystroke) {
-    script_.items.push_back({KeyScriptItem::KEY, keystroke, 0, {}});
-  }
-
-  bool Character(std::string_view utf8, std::vector<uint16_t>* keys) {
+  bool Character(std::string_view utf8) {
     std::vector<uint16_t> typed = CharacterKeystrokes(utf8);
     if (typed.empty() && utf8.size() == 1) {
-      return Fail("no key types the control character " +
-                  std::to_string(static_cast<uint8_t>(utf8[0])));
+      Fail("no key types the control character " + std::to_string(static_cast<uint8_t>(utf8[0])));
+      return false;
     }
-    if (typed.empty()) return Fail("\"" + std::string(utf8) + "\" has no Big5 code");
-    keys->insert(keys->end(), typed.begin(), typed.end());
+    if (typed.empty()) {
+      Fail(std::string("\"").append(utf8).append("\" has no Big5 code"));
+      return false;
+    }
+    item_->keystrokes.insert(item_->keystrokes.end(), typed.begin(), typed.end());
     return true;
   }
 
-  bool Key(std::string_view rest) {
+  Result Key(std::string_view rest) {
     std::vector<std::string_view> words = Words(rest);
     if (words.empty()) return Fail("key needs a key name");
     if (words.size() > 2) return Fail("key takes a name and a count, no more");
@@ -230,35 +267,32 @@ class Parser {
                     std::to_string(MAX_COUNT));
       }
     }
-    std::vector<uint16_t> keys;
     std::string_view name = words[0];
     if (Utf8Length(name) == name.size()) {
-      if (!Character(name, &keys)) return false;
+      if (!Character(name)) return BAD;
     } else if (std::optional<uint16_t> keystroke = NamedKeystroke(name)) {
-      keys.push_back(*keystroke);
+      item_->keystrokes.push_back(*keystroke);
     } else {
       return Fail("unknown key \"" + std::string(name) + "\"");
     }
-    for (int i = 0; i < count; ++i) {
-      for (uint16_t keystroke : keys) AddKey(keystroke);
-    }
-    return true;
+    item_->kind = KeyScriptItem::KEY;
+    item_->repeat = static_cast<uint32_t>(count);
+    return ITEM;
   }
 
-  bool Text(std::string_view rest) {
+  Result Text(std::string_view rest) {
     if (rest.empty()) return Fail("text needs the characters to type");
-    std::vector<uint16_t> keys;
     for (size_t i = 0; i < rest.size();) {
       size_t length = Utf8Length(rest.substr(i));
-      if (!Character(rest.substr(i, length), &keys)) return false;
+      if (!Character(rest.substr(i, length))) return BAD;
       i += length;
     }
-    for (uint16_t keystroke : keys) AddKey(keystroke);
-    return true;
+    item_->kind = KeyScriptItem::KEY;
+    return ITEM;
   }
 
   // Seconds with up to three decimals.
-  bool Wait(std::string_view rest) {
+  Result Wait(std::string_view rest) {
     std::vector<std::string_view> words = Words(rest);
     if (words.size() != 1) return Fail("wait takes one number of seconds");
     std::string_view text = words[0];
@@ -284,56 +318,142 @@ class Parser {
       return Fail("the seconds \"" + std::string(text) +
                   "\" are not a number from 0 to 86400 with at most three decimals");
     }
-    script_.items.push_back(
-        {KeyScriptItem::WAIT, 0, static_cast<uint32_t>(milliseconds), std::string()});
-    return true;
+    item_->kind = KeyScriptItem::WAIT;
+    item_->milliseconds = static_cast<uint32_t>(milliseconds);
+    return ITEM;
   }
 
-  bool Shot(std::string_view rest) {
+  Result Shot(std::string_view rest) {
     std::string_view file = Trimmed(rest);
     if (file.empty()) return Fail("shot needs a file name");
-    script_.items.push_back({KeyScriptItem::SHOT, 0, 0, std::string(file)});
-    return true;
+    item_->kind = KeyScriptItem::SHOT;
+    item_->file = std::string(file);
+    return ITEM;
   }
 
-  const std::string& name_;
-  std::string* error_;
-  int number_ = 0;
-  KeyScript script_;
+  KeyScriptItem* item_ = nullptr;
+  std::string* error_ = nullptr;
 };
+
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 }  // namespace
 
-std::optional<KeyScript> ParseKeyScript(std::string_view text, const std::string& name,
-                                        std::string* error) {
-  Parser parser(name, error);
-  int number = 0;
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (!parser.Line(line, ++number)) return std::nullopt;
+KeyScriptReader::KeyScriptReader(std::unique_ptr<std::istream> in, std::string name)
+    : in_(std::move(in)), name_(std::move(name)) {}
+
+// The next line without its newline; false at the end of the script or with an error.
+bool KeyScriptReader::ReadLine(std::string& line, std::string& error) {
+  line.clear();
+  std::streambuf* buffer = in_->rdbuf();
+  bool any = false;
+  try {
+    for (;;) {
+      int c = buffer->sbumpc();
+      if (c == std::char_traits<char>::eof()) break;
+      any = true;
+      if (c == '\n') break;
+      if (line.size() == MAX_KEY_SCRIPT_LINE) {
+        ++number_;
+        error = "the line is longer than " + std::to_string(MAX_KEY_SCRIPT_LINE) + " bytes";
+        return false;
+      }
+      line += static_cast<char>(c);
+    }
+  } catch (const std::exception&) {
+    error = "cannot read the key script";
+    return false;
   }
-  return parser.Take();
+  if (!any) return false;
+  if (++number_ == 1 && line.compare(0, BYTE_ORDER_MARK.size(), BYTE_ORDER_MARK) == 0) {
+    line.erase(0, BYTE_ORDER_MARK.size());
+  }
+  return true;
 }
 
-std::optional<KeyScript> LoadKeyScript(const std::string& path, std::string* error) {
-  std::error_code ec;
-  std::ifstream file;
-  if (!std::filesystem::is_directory(path, ec)) file.open(path, std::ios::binary);
-  if (!file.is_open()) {
-    *error = path + ": cannot open the key script";
-    return std::nullopt;
+KeyScriptReader::Result KeyScriptReader::Next(KeyScriptItem& item, std::string& error) {
+  if (!failure_.empty()) {
+    error = failure_;
+    return BAD;
   }
-  std::string text;
-  try {
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {
-    file.setstate(std::ios::badbit);
+  Parser parser;
+  std::string line;
+  std::string why;
+  while (ReadLine(line, why)) {
+    switch (parser.Line(line, item, why)) {
+      case Parser::SKIP:
+        continue;
+      case Parser::ITEM:
+        return ITEM;
+      case Parser::BAD:
+        break;
+    }
+    break;
   }
-  if (file.bad()) {
-    *error = path + ": cannot read the key script";
-    return std::nullopt;
+  if (why.empty()) return END;
+  failure_ = PrintableText(name_) + ":" + std::to_string(number_) + ": " + PrintableText(why);
+  error = failure_;
+  return BAD;
+}
+
+namespace {
+
+// A file read through its descriptor, so that a failed read is told from the end: it throws.
+class FileBuffer : public std::streambuf {
+ public:
+  explicit FileBuffer(int fd) : fd_(fd) {}
+  ~FileBuffer() override { close(fd_); }
+  FileBuffer(const FileBuffer&) = delete;
+  FileBuffer& operator=(const FileBuffer&) = delete;
+
+ protected:
+  int_type underflow() override {
+    ssize_t n;
+    do {
+      n = read(fd_, bytes_, sizeof bytes_);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) throw std::ios_base::failure(std::strerror(errno));
+    if (n == 0) return traits_type::eof();
+    setg(bytes_, bytes_, bytes_ + n);
+    return traits_type::to_int_type(bytes_[0]);
   }
-  return ParseKeyScript(text, path, error);
+
+ private:
+  int fd_;
+  char bytes_[4096];
+};
+
+class FileStream : public std::istream {
+ public:
+  explicit FileStream(int fd) : std::istream(nullptr), buffer_(fd) { rdbuf(&buffer_); }
+
+ private:
+  FileBuffer buffer_;
+};
+
+std::unique_ptr<KeyScriptReader> OpenReader(const std::string& path, std::string* error) {
+  struct stat st;
+  int fd = -1;
+  if (stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  }
+  if (fd < 0) {
+    *error = PrintableText(path) + ": cannot open the key script";
+    return nullptr;
+  }
+  return std::make_unique<KeyScriptReader>(std::make_unique<FileStream>(fd), path);
+}
+
+}  // namespace
+
+std::unique_ptr<KeyScriptReader> OpenKeyScript(const std::string& path, std::string* error) {
+  std::unique_ptr<KeyScriptReader> reader = OpenReader(path, error);
+  struct stat st;
+  if (reader == nullptr || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return reader;
+  KeyScriptItem item;
+  KeyScriptReader::Result result;
+  while ((result = reader->Next(item, *error)) == KeyScriptReader::ITEM) {
+  }
+  if (result == KeyScriptReader::BAD) return nullptr;
+  return OpenReader(path, error);
 }

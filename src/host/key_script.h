@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,24 +20,45 @@
 
 struct KeyScriptItem {
   enum Kind { KEY, WAIT, SHOT };
-  Kind kind;
-  uint16_t keystroke = 0;     // KEY: BIOS keystroke word, scan code << 8 | character
-  uint32_t milliseconds = 0;  // WAIT
-  std::string file;           // SHOT
+  Kind kind = KEY;
+  std::vector<uint16_t> keystrokes;  // KEY: BIOS keystroke words (scan code << 8 | character)
+  uint32_t repeat = 1;               // KEY: the keystrokes, typed this many times in a row
+  uint32_t milliseconds = 0;         // WAIT
+  std::string file;                  // SHOT
 };
 
-// The items in order; a key with a count and a text become one KEY item per keystroke.
-struct KeyScript {
-  std::vector<KeyScriptItem> items;
+// The longest line a script may have, in bytes.
+constexpr size_t MAX_KEY_SCRIPT_LINE = 4096;
+
+// A key script, read a line at a time as its items are needed: however long the script is, no
+// more than a line of it is held. A UTF-8 byte order mark before the first line is skipped.
+class KeyScriptReader {
+ public:
+  // Reads from in; name is what messages call the script.
+  KeyScriptReader(std::unique_ptr<std::istream> in, std::string name);
+
+  enum Result { ITEM, END, BAD };
+  // The next item, the end of the script, or BAD with "name:line: message" in error (a bad
+  // line, one longer than MAX_KEY_SCRIPT_LINE, a failed read). After BAD, only BAD follows.
+  Result Next(KeyScriptItem& item, std::string& error);
+
+ private:
+  bool ReadLine(std::string& line, std::string& error);
+
+  std::unique_ptr<std::istream> in_;
+  std::string name_;
+  uint64_t number_ = 0;  // of the line read last
+  std::string failure_;
 };
 
-// Parses a script; name is what error messages call it. A bad line gives "name:line: message"
-// in *error and no script.
-std::optional<KeyScript> ParseKeyScript(std::string_view text, const std::string& name,
-                                        std::string* error);
+// A reader of the script at path; null, with a message, when it cannot be opened. A regular
+// file is read through once first, so that a bad line is refused before the script runs; a pipe
+// or device is read once, and a bad line shows when it is reached.
+std::unique_ptr<KeyScriptReader> OpenKeyScript(const std::string& path, std::string* error);
 
-// Reads and parses the file at path.
-std::optional<KeyScript> LoadKeyScript(const std::string& path, std::string* error);
+// Text for a message from a script's bytes: control characters, bytes that are not UTF-8 and
+// invisible format characters (a byte order mark, a direction mark) as \xHH escapes.
+std::string PrintableText(std::string_view bytes);
 
 // The PC keyboard's keystrokes, shared with the live front ends. A key by its script name (the
 // list above, not a character): its keystroke word, or none.

@@ -20,7 +20,12 @@ std::vector<ScreenChar> DecodeScreenRow(int row);
 std::string ScreenRowText(int row);  // UTF-8, trailing blanks removed
 std::string ScreenText();            // the 25 rows, each ended by a newline
 
-// Writes path (PNG, 640x480, the 16 colours) and path + ".txt"; false with a message on standard
-// error when a file cannot be written.
+// Writes path (PNG, 640x480, the 16 colours) and path + ".txt". False, with a message on
+// standard error, when a file cannot be written or is refused (below); then the failure is noted
+// for the exit status (host/write_failures.h), and a file written in part is removed.
 bool WriteScreenshot(const std::string& path);
-bool WritePng(const std::string& path);
+
+// Why a screenshot must not go to path or path + ".txt", which would destroy what is there: one
+// of them is a drive of the virtual PC (under any name), a device, or anything else that is not
+// a regular file. Empty when both may be written (also when they do not exist yet).
+std::string ScreenshotRefusal(const std::string& path);

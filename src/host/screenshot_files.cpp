@@ -1,20 +1,55 @@
 // Screenshots as files: the VGA picture as a 4-bit PNG with the 16-colour palette, and the text.
+// A screenshot only ever replaces a regular file that is no drive of the virtual PC.
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "host/screenshot.h"
+#include "host/write_failures.h"
+#include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_video.h"
 
 namespace {
 
-void ReportWriteError(const std::string& path) {
-  std::fprintf(stderr, "korvana: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+bool Fail(const std::string& message) {
+  std::fprintf(stderr, "korvana: %s\n", message.c_str());
+  NoteWriteFailure();
+  return false;
+}
+
+bool ReportWriteError(const std::string& path) {
+  return Fail("cannot write " + path + ": " + std::strerror(errno));
+}
+
+// Why a screenshot must not replace the file st describes; empty when it may.
+std::string Refusal(const std::string& path, const struct stat& st) {
+  std::string what;
+  int drive = vpc::DriveOfFile(st);
+  if (drive >= 0) {
+    what = "it is drive " + vpc::DriveName(static_cast<uint8_t>(drive)) + " of the virtual PC";
+  } else if (S_ISBLK(st.st_mode)) {
+    what = "it is a block device";
+  } else if (S_ISCHR(st.st_mode)) {
+    what = "it is a character device";
+  } else if (!S_ISREG(st.st_mode)) {
+    what = "it is not a regular file";
+  } else {
+    return {};
+  }
+  return "refusing to write a screenshot to " + path + ": " + what;
+}
+
+std::string PathRefusal(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return {};  // a file yet to be made, or an error to come
+  return Refusal(path, st);
 }
 
 // Two 4-bit pixels per byte, left pixel in the high nibble.
@@ -53,31 +88,87 @@ bool EncodePng(std::FILE* file, std::vector<png_byte>& packed) {
   return true;
 }
 
-}  // namespace
-
-bool WritePng(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+// Opens path for replacing: only a regular file that is no drive, checked on the open file
+// itself (the name may have changed since it was checked), and emptied only then.
+std::FILE* OpenForReplacing(const std::string& path) {
+  std::string refusal = PathRefusal(path);
+  if (!refusal.empty()) {
+    Fail(refusal);
+    return nullptr;
+  }
+  // Non-blocking, so that a FIFO without a reader is refused rather than waited for.
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    ReportWriteError(path);
+    return nullptr;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    ReportWriteError(path);
+    close(fd);
+    return nullptr;
+  }
+  refusal = Refusal(path, st);
+  if (!refusal.empty()) {
+    Fail(refusal);
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ftruncate(fd, 0) == 0 ? fdopen(fd, "wb") : nullptr;
   if (file == nullptr) {
     ReportWriteError(path);
-    return false;
+    close(fd);
   }
+  return file;
+}
+
+// Closes a file written in full (written false: it failed); a file that could not be written
+// or flushed to its end is removed.
+bool Finish(std::FILE* file, bool written, const std::string& path) {
+  if (!written && errno == 0) errno = EIO;
+  int saved = errno;
+  if (std::fflush(file) != 0 && written) {
+    written = false;
+    saved = errno;
+  }
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    saved = errno;
+  }
+  if (written) return true;
+  unlink(path.c_str());
+  errno = saved;
+  return ReportWriteError(path);
+}
+
+bool WritePng(const std::string& path) {
+  std::FILE* file = OpenForReplacing(path);
+  if (file == nullptr) return false;
   std::vector<png_byte> packed = PackedPicture();
+  errno = 0;
   bool encoded = EncodePng(file, packed);
-  if (std::fclose(file) != 0 || !encoded) {
-    ReportWriteError(path);
-    return false;
-  }
-  return true;
+  return Finish(file, encoded && std::ferror(file) == 0, path);
+}
+
+bool WriteText(const std::string& path) {
+  std::FILE* file = OpenForReplacing(path);
+  if (file == nullptr) return false;
+  std::string text = ScreenText();
+  errno = 0;
+  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  return Finish(file, written, path);
+}
+
+}  // namespace
+
+std::string ScreenshotRefusal(const std::string& path) {
+  std::string refusal = PathRefusal(path);
+  return refusal.empty() ? PathRefusal(path + ".txt") : refusal;
 }
 
 bool WriteScreenshot(const std::string& path) {
-  if (!WritePng(path)) return false;
-  std::string textPath = path + ".txt";
-  std::ofstream text(textPath, std::ios::binary | std::ios::trunc);
-  text << ScreenText();
-  if (!text.flush()) {
-    ReportWriteError(textPath);
-    return false;
-  }
-  return true;
+  // Neither file is touched when one of them is refused.
+  std::string refusal = ScreenshotRefusal(path);
+  if (!refusal.empty()) return Fail(refusal);
+  return WritePng(path) && WriteText(path + ".txt");
 }

@@ -43,7 +43,8 @@ std::vector<uint16_t> Named(const std::string& name) {
 }
 
 std::vector<uint16_t> CodeKeys(int code) {
-  if (code >= KEY_F(1) && code <= KEY_F(12)) return Named("F" + std::to_string(code - KEY_F0));
+  if (code >= KEY_F(1) && code <= KEY_F(12))
+    return Named(std::string("F").append(std::to_string(code - KEY_F0)));
   for (const CursesKey& key : CURSES_KEYS) {
     if (key.code == code) return Named(key.name);
   }

@@ -104,6 +104,11 @@ void SnapSegments(SegmentBlock* sregs);
 FarPtr GetVector(uint8_t n);
 void SetVector(uint8_t n, FarPtr address);  // with interrupts disabled for the two word writes
 
+// Makes the writes that reached a BIOS drive durable before the caller goes on: 0, or a BIOS
+// status when they may be lost. On a real PC an INT 13h write returns when the drive has the
+// data, so there is nothing to do; the virtual PC's drives are host files behind a page cache.
+uint8_t FlushDisk(uint8_t drive);
+
 uint8_t inb(uint16_t port);
 void outb(uint16_t port, uint8_t value);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,9 @@
 #include "disk/drives.h"
 #include "disk/fake_disk_bios.h"
 #include "disk/sector_tools.h"
+#include "platform/virtual/virtual_disk.h"
+#include "platform/virtual/virtual_pc.h"
+#include "support/temp_image.h"
 
 namespace {
 
@@ -203,6 +207,31 @@ TEST(SectorIoUndetected, DriveWithoutGeometryRefusesLbaTransfers) {
   EXPECT_TRUE(bios.Transfers(2).empty());
   EXPECT_TRUE(bios.Transfers(3).empty());
   FreeDrives();
+}
+
+}  // namespace
+
+namespace {
+
+// A flush reaches the virtual PC's drive through the seam: its writes are synced, and a failed
+// sync is the flush's failure.
+TEST(FlushDrive, SyncsTheDrivesWritesAndReportsAFailure) {
+  TempImage image(16 * 63 * 4);
+  vpc::Reset();
+  std::string message;
+  ASSERT_TRUE(vpc::AddHardDisk(image.path(), {}, message)) << message;
+  ASSERT_EQ(InitDrives(), 0);
+  DriveInfo* disk = HardDisk(1);
+  uint8_t buffer[512] = {0x5A};
+  EXPECT_NE(FlushDrive(nullptr), 0);
+  ASSERT_EQ(disk->ops->writeLba(disk, 3, 1, buffer), 0);
+  EXPECT_EQ(FlushDrive(disk), 0);
+  vpc::FailSyncs(0x80, EIO);
+  EXPECT_EQ(FlushDrive(disk), 0) << "nothing written since";
+  ASSERT_EQ(disk->ops->writeLba(disk, 4, 1, buffer), 0);
+  EXPECT_NE(FlushDrive(disk), 0);
+  FreeDrives();
+  vpc::RemoveDrives();
 }
 
 }  // namespace

@@ -71,7 +71,9 @@ TEST_F(EnvironmentTest, FilterOnAtStartIsOffForTheDisksAndOnForFiles) {
   UseFiles();
   // Each of the four file operations: query, on, back to off.
   std::vector<uint8_t> expected = {0xFE, 0x00};
-  for (int i = 0; i < 4; ++i) expected.insert(expected.end(), {0xFE, 0x01, 0x00});
+  for (int i = 0; i < 4; ++i) {
+    for (uint8_t control : {0xFE, 0x01, 0x00}) expected.push_back(control);
+  }
   EXPECT_EQ(vpc::SwapFilterControls(), expected);
   EXPECT_FALSE(vpc::SwapFilterOn());
   CleanupEnvironment();

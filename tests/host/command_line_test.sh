@@ -42,6 +42,7 @@ expect 2 err "unknown option --bogus" --disk "$dir/disk.img" --bogus /q
 expect 2 err "--disk needs an argument" --disk
 expect 2 err "bad geometry '10,300,63'" --geometry 10,300,63 --disk "$dir/disk.img"
 expect 0 out "Usage: korvana [host options] [program options]" --help
+expect 0 out "4 when a screenshot or a drive's writes could not be written" --help
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

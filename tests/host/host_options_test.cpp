@@ -14,11 +14,13 @@ bool Parse(std::vector<const char*> words, HostOptions& options, std::string& me
 
 // A drive as the test writes it: "disk a.img", "floppy f.img ro", "disk b.img 100,4,17 noext".
 std::string Describe(const DriveRequest& d) {
-  std::string text = (d.floppy ? "floppy " : "disk ") + d.path;
+  std::string text = d.floppy ? "floppy " : "disk ";
+  text += d.path;
   if (d.options.readOnly) text += " ro";
   if (d.options.cylinders != 0) {
-    text += " " + std::to_string(d.options.cylinders) + "," + std::to_string(d.options.heads) +
-            "," + std::to_string(d.options.sectorsPerTrack);
+    text.append(" ").append(std::to_string(d.options.cylinders)).append(",");
+    text.append(std::to_string(d.options.heads)).append(",");
+    text.append(std::to_string(d.options.sectorsPerTrack));
   }
   if (!d.options.extensions) text += " noext";
   return text;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,15 +17,40 @@
 
 namespace {
 
+std::unique_ptr<KeyScriptReader> Reader(const std::string& text, const std::string& name) {
+  return std::make_unique<KeyScriptReader>(std::make_unique<std::istringstream>(text), name);
+}
+
+// Every item of the script, or none, with the message of the bad line in *error.
+std::optional<std::vector<KeyScriptItem>> ReadAll(const std::string& text, const std::string& name,
+                                                  std::string* error) {
+  std::unique_ptr<KeyScriptReader> reader = Reader(text, name);
+  std::vector<KeyScriptItem> items;
+  for (;;) {
+    KeyScriptItem item;
+    switch (reader->Next(item, *error)) {
+      case KeyScriptReader::ITEM:
+        items.push_back(item);
+        continue;
+      case KeyScriptReader::END:
+        return items;
+      case KeyScriptReader::BAD:
+        return std::nullopt;
+    }
+  }
+}
+
 std::vector<uint16_t> Keystrokes(const std::string& text) {
   std::string error;
-  std::optional<KeyScript> script = ParseKeyScript(text, "t.keys", &error);
-  EXPECT_TRUE(script.has_value()) << error;
+  std::optional<std::vector<KeyScriptItem>> items = ReadAll(text, "t.keys", &error);
+  EXPECT_TRUE(items.has_value()) << error;
   std::vector<uint16_t> keys;
-  if (!script) return keys;
-  for (const KeyScriptItem& item : script->items) {
+  if (!items) return keys;
+  for (const KeyScriptItem& item : *items) {
     EXPECT_EQ(item.kind, KeyScriptItem::KEY) << text;
-    keys.push_back(item.keystroke);
+    for (uint32_t i = 0; i < item.repeat; ++i) {
+      keys.insert(keys.end(), item.keystrokes.begin(), item.keystrokes.end());
+    }
   }
   return keys;
 }
@@ -73,23 +100,25 @@ TEST(KeyScript, LinesBecomeBiosKeystrokes) {
       {"text a\tb", {0x1E61, 0x0F09, 0x3062}},
       {"  key Esc\r", {0x011B}},
       {"# key Esc\n\n   \nkey Esc", {0x011B}},
+      {"\xEF\xBB\xBFkey Esc\nkey Tab", {0x011B, 0x0F09}},  // a byte order mark before it all
+      {"key \xE6\x98\xAF 2", {0x00AC, 0x004F, 0x00AC, 0x004F}},
   };
   for (const auto& c : cases) EXPECT_EQ(Keystrokes(c.line), c.keys) << c.line;
 }
 
 TEST(KeyScript, WaitsAndShotsKeepTheirPlace) {
   std::string error;
-  std::optional<KeyScript> script =
-      ParseKeyScript("wait 2\nshot out/a b.png \nkey x\nwait 0.25\nwait 1.5", "t", &error);
-  ASSERT_TRUE(script.has_value()) << error;
-  ASSERT_EQ(script->items.size(), 5u);
-  EXPECT_EQ(script->items[0].kind, KeyScriptItem::WAIT);
-  EXPECT_EQ(script->items[0].milliseconds, 2000u);
-  EXPECT_EQ(script->items[1].kind, KeyScriptItem::SHOT);
-  EXPECT_EQ(script->items[1].file, "out/a b.png");
-  EXPECT_EQ(script->items[2].keystroke, 0x2D78);
-  EXPECT_EQ(script->items[3].milliseconds, 250u);
-  EXPECT_EQ(script->items[4].milliseconds, 1500u);
+  std::optional<std::vector<KeyScriptItem>> items =
+      ReadAll("wait 2\nshot out/a b.png \nkey x\nwait 0.25\nwait 1.5", "t", &error);
+  ASSERT_TRUE(items.has_value()) << error;
+  ASSERT_EQ(items->size(), 5u);
+  EXPECT_EQ((*items)[0].kind, KeyScriptItem::WAIT);
+  EXPECT_EQ((*items)[0].milliseconds, 2000u);
+  EXPECT_EQ((*items)[1].kind, KeyScriptItem::SHOT);
+  EXPECT_EQ((*items)[1].file, "out/a b.png");
+  EXPECT_EQ((*items)[2].keystrokes, std::vector<uint16_t>{0x2D78});
+  EXPECT_EQ((*items)[3].milliseconds, 250u);
+  EXPECT_EQ((*items)[4].milliseconds, 1500u);
 }
 
 TEST(KeyScript, BadLinesAreRefusedWithTheirPlace) {
@@ -120,17 +149,98 @@ TEST(KeyScript, BadLinesAreRefusedWithTheirPlace) {
   };
   for (const auto& c : cases) {
     std::string error;
-    EXPECT_FALSE(ParseKeyScript(c.text, "s.keys", &error).has_value()) << c.text;
+    EXPECT_FALSE(ReadAll(c.text, "s.keys", &error).has_value()) << c.text;
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave: " << error;
   }
+  std::string error;
+  std::string longest(MAX_KEY_SCRIPT_LINE - 5, 'a');
+  EXPECT_TRUE(ReadAll("text " + longest, "s.keys", &error).has_value()) << error;
+  EXPECT_FALSE(ReadAll("key x\ntext a" + longest, "s.keys", &error).has_value());
+  EXPECT_EQ(error, "s.keys:2: the line is longer than 4096 bytes");
 }
 
-TEST(KeyScript, UnreadableFilesAreRefused) {
+// What a message shows of a line must not act on the terminal nor hide: control characters,
+// bytes that are no UTF-8 and invisible characters come out as escapes.
+TEST(KeyScript, MessagesShowTheLinesBytesEscaped) {
+  const struct {
+    std::string text;
+    const char* error;
+  } cases[] = {
+      {"\x1b[2J\x1b]0;x\x07 y", "e\\x1b.keys:1: unknown item \"\\x1b[2J\\x1b]0;x\\x07\""},
+      {std::string("pr\0ss", 5), "e\\x1b.keys:1: unknown item \"pr\\x00ss\""},
+      {"key \xEF\xBB\xBFx", "e\\x1b.keys:1: unknown key \"\\xef\\xbb\\xbfx\""},
+      {"key \xC2\x9B"
+       "1m",
+       "e\\x1b.keys:1: unknown key \"\\xc2\\x9b1m\""},
+      {"key \xE2\x80\xAE"
+       "ab",
+       "e\\x1b.keys:1: unknown key \"\\xe2\\x80\\xaeab\""},
+      {"key \xC3\xA9\xC3\xA9", "e\\x1b.keys:1: unknown key \"\xC3\xA9\xC3\xA9\""},
+      {"key x\n\xEF\xBB\xBFkey y", "e\\x1b.keys:2: unknown item \"\\xef\\xbb\\xbfkey\""},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ReadAll(c.text, "e\x1b.keys", &error).has_value()) << c.text;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+  }
+  EXPECT_EQ(PrintableText("a\xFF\x7F\t\xE5\x88\x86"), "a\\xff\\x7f\\x09\xE5\x88\x86");
+}
+
+// An endless script of "key Down 10000" lines.
+class EndlessScript : public std::streambuf {
+ public:
+  size_t taken = 0;
+
+ protected:
+  int_type underflow() override {
+    taken += LINE.size();
+    setg(line_, line_, line_ + LINE.size());
+    return traits_type::to_int_type(line_[0]);
+  }
+
+ private:
+  static constexpr std::string_view LINE = "key Down 10000\n";
+  char line_[LINE.size() + 1] = "key Down 10000\n";
+};
+
+TEST(KeyScript, IsReadAsFarAsItsItemsAreTaken) {
+  auto stream = std::make_unique<std::istream>(nullptr);
+  EndlessScript endless;
+  stream->rdbuf(&endless);
+  KeyScriptReader reader(std::move(stream), "endless");
+  KeyScriptItem item;
+  std::string error;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(reader.Next(item, error), KeyScriptReader::ITEM) << error;
+    EXPECT_EQ(item.keystrokes, std::vector<uint16_t>{0x5000});
+    EXPECT_EQ(item.repeat, 10000u) << "a count is not spelt out";
+  }
+  EXPECT_LE(endless.taken, 4 * 15u);
+}
+
+TEST(KeyScript, FilesAreOpenedAndRegularOnesCheckedWhole) {
   for (std::string path : {std::string("/nonexistent/k.keys"), ::testing::TempDir()}) {
     std::string error;
-    EXPECT_FALSE(LoadKeyScript(path, &error).has_value()) << path;
+    EXPECT_EQ(OpenKeyScript(path, &error), nullptr) << path;
     EXPECT_EQ(error, path + ": cannot open the key script");
   }
+  std::string path = ::testing::TempDir() + "/checked.keys";
+  std::ofstream(path) << "key x\nkey y\nkey Nope\n";
+  std::string error;
+  EXPECT_EQ(OpenKeyScript(path, &error), nullptr);
+  EXPECT_EQ(error, path + ":3: unknown key \"Nope\"");
+  std::ofstream(path) << "key x\n";
+  std::unique_ptr<KeyScriptReader> reader = OpenKeyScript(path, &error);
+  ASSERT_NE(reader, nullptr) << error;
+  KeyScriptItem item;
+  EXPECT_EQ(reader->Next(item, error), KeyScriptReader::ITEM) << "read again from the start";
+  EXPECT_EQ(reader->Next(item, error), KeyScriptReader::END);
+  std::remove(path.c_str());
+  // A device is read as it goes: an endless line is refused when it is reached, not swallowed.
+  reader = OpenKeyScript("/dev/zero", &error);
+  ASSERT_NE(reader, nullptr) << error;
+  EXPECT_EQ(reader->Next(item, error), KeyScriptReader::BAD);
+  EXPECT_EQ(error, "/dev/zero:1: the line is longer than 4096 bytes");
 }
 
 // A program under the script: what it shows is one number, and every screenshot records it.
@@ -155,11 +265,8 @@ class HeadlessTest : public ::testing::Test {
   void TearDown() override { vpc::SetKeySource(nullptr); }
 
   static void Run(const char* text, std::string finalShot = "") {
-    std::string error;
-    std::optional<KeyScript> script = ParseKeyScript(text, "h.keys", &error);
-    ASSERT_TRUE(script.has_value()) << error;
     RunHeadless(
-        *script,
+        Reader(text, "h.keys"),
         [](const std::string& path) {
           gs_Shots.push_back(path + "@" + std::to_string(gs_Screen));
           std::fprintf(stderr, "shot %s\n", path.c_str());
@@ -193,6 +300,14 @@ TEST_F(HeadlessTest, RunningOutWhileTheProgramWaitsEndsTheProcess) {
   EXPECT_EQ(ReadKey(), 'x');
   EXPECT_EXIT(ReadKey(), ::testing::ExitedWithCode(EXIT_SCRIPT_EXHAUSTED), "shot s\nshot final\n");
   EXPECT_EXIT(for (;;) KeyPressed(), ::testing::ExitedWithCode(EXIT_SCRIPT_EXHAUSTED), "");
+}
+
+TEST_F(HeadlessTest, BadLineMetOnTheWayEndsTheProcess) {
+  Run("key x 2\nshot s\nkey \x1b");
+  EXPECT_EQ(ReadKey(), 'x');
+  EXPECT_EQ(ReadKey(), 'x');
+  EXPECT_EXIT(ReadKey(), ::testing::ExitedWithCode(EXIT_BAD_SCRIPT),
+              "shot s\nkorvana: h.keys:3: no key types the control character 27\n");
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <linux/loop.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -303,9 +306,14 @@ TEST_F(VirtualDisk, BlockDeviceIsClaimedForThisProgramAlone) {
   if (loop.path().empty()) GTEST_SKIP() << "no loop device can be set up here";
   AddDisk(image);  // the image itself is a file: no claim on it
   std::string message;
-  ASSERT_TRUE(vpc::AddHardDisk(loop.path(), {}, message)) << message;
+  int other = open(loop.path().c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);  // another program's
+  ASSERT_GE(other, 0);
   EXPECT_FALSE(vpc::AddHardDisk(loop.path(), {}, message));
   EXPECT_EQ(message, loop.path() + " is in use (mounted, or opened by another program)");
+  close(other);
+  ASSERT_TRUE(vpc::AddHardDisk(loop.path(), {}, message)) << message;
+  EXPECT_FALSE(vpc::AddHardDisk(loop.path(), {}, message));
+  EXPECT_EQ(message, loop.path() + " is already drive 81h: a file or device can be one drive only");
 
   RegisterBlock regs = Function(0x08, 0x81);
   EXPECT_EQ(LastCylinder(regs), 2u);
@@ -315,6 +323,119 @@ TEST_F(VirtualDisk, BlockDeviceIsClaimedForThisProgramAlone) {
   EXPECT_EQ(StampOf(sector), 100u);
   vpc::RemoveDrives();
   EXPECT_TRUE(vpc::AddHardDisk(loop.path(), {}, message)) << message;
+}
+
+// Two drives on one file would each write it behind the other's back.
+TEST_F(VirtualDisk, FileThatIsADriveAlreadyIsRefused) {
+  TempImage disk(16 * 63 * 2), floppy(2880);
+  AddDisk(disk);
+  AddFloppy(floppy);
+  std::string link = disk.path() + ".link";
+  ASSERT_EQ(symlink(disk.path().c_str(), link.c_str()), 0);
+  std::string directory = disk.path().substr(0, disk.path().rfind('/'));
+  std::string dotted = directory + "/." + disk.path().substr(directory.size());
+  const struct {
+    std::string path;
+    bool floppy;
+    std::string message;
+  } cases[] = {
+      {disk.path(), false, disk.path() + " is already drive 80h: "},
+      {link, false, link + " is already drive 80h (as " + disk.path() + "): "},
+      {dotted, false, dotted + " is already drive 80h (as " + disk.path() + "): "},
+      {floppy.path(), true, floppy.path() + " is already drive 00h: "},
+      {floppy.path(), false, floppy.path() + " is already drive 00h: "},
+  };
+  for (const auto& c : cases) {
+    std::string message;
+    EXPECT_FALSE(c.floppy ? vpc::AddFloppy(c.path, false, message)
+                          : vpc::AddHardDisk(c.path, {}, message));
+    EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+  }
+  EXPECT_EQ(Function(0x08, HD0).dl, 1) << "still one hard disk";
+  struct stat st;
+  ASSERT_EQ(stat(link.c_str(), &st), 0);
+  EXPECT_EQ(vpc::DriveOfFile(st), HD0);
+  unlink(link.c_str());
+}
+
+// A file that no one may open for writing, not even root (immutable); undone with the object.
+class UnwritableFile {
+ public:
+  explicit UnwritableFile(const std::string& path) : path_(path) {
+    chmod(path.c_str(), 0444);
+    if (geteuid() != 0) {
+      made_ = true;
+      return;
+    }
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      made_ = immutable_ = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (fd >= 0) close(fd);
+  }
+  ~UnwritableFile() {
+    if (immutable_) {
+      int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+      int flags = 0;
+      ioctl(fd, FS_IOC_GETFLAGS, &flags);
+      flags &= ~FS_IMMUTABLE_FL;
+      ioctl(fd, FS_IOC_SETFLAGS, &flags);
+      close(fd);
+    }
+    chmod(path_.c_str(), 0644);
+  }
+  UnwritableFile(const UnwritableFile&) = delete;
+  UnwritableFile& operator=(const UnwritableFile&) = delete;
+
+  bool made() const { return made_; }
+
+ private:
+  std::string path_;
+  bool made_ = false;
+  bool immutable_ = false;
+};
+
+// Without --read-only, a drive whose file refuses writing is read-only, and says why.
+TEST_F(VirtualDisk, DriveThatCannotBeWrittenSaysWhy) {
+  TempImage image(16 * 63 * 2), other(16 * 63 * 2);
+  UnwritableFile unwritable(image.path());
+  if (!unwritable.made()) GTEST_SKIP() << "no file here refuses writing";
+  AddDisk(image);
+  AddDisk(other, {.readOnly = true});
+  EXPECT_NE(vpc::ReadOnlyReason(HD0), "");
+  EXPECT_EQ(vpc::ReadOnlyReason(0x81), "") << "asked to be read-only";
+  std::vector<uint8_t> data(512, 0x22);
+  EXPECT_EQ(Chs(0x03, HD0, 0, 0, 1, 1, data.data()).ah, 0x03);
+  vpc::RemoveDrives();
+}
+
+// Writes reach the file at once; a sync makes them durable, and a failed one is remembered.
+TEST_F(VirtualDisk, WrittenDrivesAreSyncedAndFailedSyncsRemembered) {
+  TempImage disk0(16 * 63 * 2), disk1(16 * 63 * 2);
+  AddDisk(disk0);
+  AddDisk(disk1);
+  EXPECT_EQ(vpc::SyncDrive(0x82), 0x01);
+  ASSERT_TRUE(vpc::FailSyncs(HD0, EIO));
+  EXPECT_EQ(vpc::SyncDrive(HD0), 0) << "nothing written, nothing to sync";
+  EXPECT_TRUE(vpc::SyncDrives());
+  std::vector<uint8_t> data(512, 0x22);
+  ASSERT_EQ(Chs(0x03, HD0, 0, 0, 1, 1, data.data()).ah, 0);
+  ASSERT_EQ(Chs(0x03, 0x81, 0, 0, 1, 1, data.data()).ah, 0);
+  EXPECT_EQ(disk0.Read(0, 1), data);
+  EXPECT_FALSE(vpc::SyncDrives());
+  EXPECT_TRUE(vpc::SyncDrives()) << "the failed writes were reported once";
+  ASSERT_EQ(Chs(0x03, HD0, 0, 0, 1, 1, data.data()).ah, 0);
+  EXPECT_EQ(vpc::SyncDrive(HD0), 0xCC);
+  EXPECT_EQ(vpc::SyncFailures(),
+            std::vector<std::string>{"the writes to " + disk0.path() +
+                                     " may not have reached it: syncing it failed: Input/output "
+                                     "error"});
+  vpc::FailSyncs(HD0, 0);
+  ASSERT_EQ(Chs(0x03, HD0, 0, 0, 1, 1, data.data()).ah, 0);
+  EXPECT_EQ(vpc::SyncDrive(HD0), 0);
+  EXPECT_EQ(vpc::SyncFailures().size(), 1u) << "a failure stays on record";
 }
 
 TEST_F(VirtualDisk, ChsFunctionsMoveSectors) {

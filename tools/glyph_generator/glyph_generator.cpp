@@ -125,7 +125,10 @@ class GlyphCollector {
     std::map<uint16_t, Glyph> found;
     for (const TextChar& c : ReadTextChars(path)) {
       std::optional<Big5Code> code = big5_.Encode(c.codepoint);
-      std::string shown = "\"" + Utf8(c.codepoint) + "\" (U+" + Hex(c.codepoint, 4) + ")";
+      // Appended piece by piece: GCC 12 at -O3 sees a false overlap (-Wrestrict) in a chain
+      // of operator+ that starts with a literal.
+      std::string shown = "\"";
+      shown.append(Utf8(c.codepoint)).append("\" (U+").append(Hex(c.codepoint, 4)).append(")");
       if (!code) {
         problems_.push_back(c.place + ": " + shown + " has no Big5 code");
         continue;

@@ -93,7 +93,10 @@ class Scanner {
     }
     size_t open = text_.find('(', pos_);
     if (open == std::string::npos) Fail("unterminated raw string");
-    std::string end = ")" + text_.substr(pos_ + 1, open - pos_ - 1) + "\"";
+    // Appended, not a chain of operator+ from a literal: GCC 12 at -O3 warns of a false
+    // overlap (-Wrestrict) in that.
+    std::string end = ")";
+    end.append(text_, pos_ + 1, open - pos_ - 1).append("\"");
     Advance(open + 1 - pos_);
     size_t close = text_.find(end, pos_);
     if (close == std::string::npos) Fail("unterminated raw string");

@@ -8,8 +8,11 @@
 // counts of the BIOS data area. Drives added afterwards update those counts.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vpc {
 
@@ -31,8 +34,9 @@ struct DiskOptions {
 };
 
 // Opens FILE (an image file or a block device, the latter exclusively) as the next hard disk
-// (80h, 81h, ...). False, with a message naming the file, when it cannot be used. A file that
-// cannot be opened for writing becomes a read-only drive.
+// (80h, 81h, ...). False, with a message naming the file, when it cannot be used, also when it
+// is a drive already (the same file or device under any name). A file that cannot be opened for
+// writing becomes a read-only drive, and ReadOnlyReason says why.
 bool AddHardDisk(const std::string& path, const DiskOptions& options, std::string& message);
 
 // The next floppy (00h, 01h); its geometry follows from the size of a standard floppy image.
@@ -40,6 +44,28 @@ bool AddFloppy(const std::string& path, bool readOnly, std::string& message);
 
 // Closes every drive; the BIOS then answers as one without drives.
 void RemoveDrives();
+
+// A BIOS drive number as messages write it: "80h".
+std::string DriveName(uint8_t number);
+
+// Why a drive that was not asked to be read-only became so (the system's reason for refusing
+// to open its file for writing); empty for every other drive.
+std::string ReadOnlyReason(uint8_t drive);
+
+// The BIOS number of the drive that is the file or device st describes (the same device and
+// inode, or the same block device through another node), or -1.
+int DriveOfFile(const struct stat& st);
+
+// Writes reach a drive's file through the host's page cache. A sync makes those since the last
+// sync durable (fdatasync): SyncDrive for one drive (0, 01h for no such drive, CCh when the
+// system reports a failure), SyncDrives for every written one (false when one failed). The
+// virtual PC syncs every written drive before the program waits for a key.
+uint8_t SyncDrive(uint8_t drive);
+bool SyncDrives();
+// A message for each drive of which a sync failed since it was added: its writes may be lost.
+std::vector<std::string> SyncFailures();
+// A fault for tests: the drive's syncs fail with the given errno (0: they work again).
+bool FailSyncs(uint8_t drive, int error);
 
 // Faults of a drive (by BIOS number; false when there is no such drive). Reads and verifies of a
 // failing sector answer status 10h, writes CCh; a request stops at the first failing sector.

@@ -88,6 +88,19 @@ uint32_t ClampToDword(uint64_t value) {
   return static_cast<uint32_t>(std::min<uint64_t>(value, UINT32_MAX));
 }
 
+// False, with a message, when the file is a drive already: two drives on one file would each
+// cache and write it behind the other's back. The check comes before the open, whose exclusive
+// claim on a block device would fail as if another program held it.
+bool CheckNotADrive(const std::string& path, const struct stat& st, std::string& message) {
+  int number = DriveOfFile(st);
+  if (number < 0) return true;
+  const VirtualDrive* other = FindDrive(static_cast<uint8_t>(number));
+  message = path + " is already drive " + DriveName(static_cast<uint8_t>(number));
+  if (other->path != path) message += " (as " + other->path + ")";
+  message += ": a file or device can be one drive only";
+  return false;
+}
+
 // Opens the file and finds its size in bytes; block devices are opened exclusively.
 bool OpenDrive(const std::string& path, bool readOnly, VirtualDrive& d, uint64_t& bytes,
                std::string& message) {
@@ -101,19 +114,22 @@ bool OpenDrive(const std::string& path, bool readOnly, VirtualDrive& d, uint64_t
     message = path + " is neither an image file nor a block device";
     return false;
   }
+  if (!CheckNotADrive(path, st, message)) return false;
   // O_EXCL without O_CREAT claims a block device for this process alone.
   int flags = O_CLOEXEC | (device ? O_EXCL : 0);
   int fd = readOnly ? -1 : open(path.c_str(), O_RDWR | flags);
-  if (fd < 0 && (readOnly || errno == EACCES || errno == EROFS || errno == EPERM)) {
+  std::string readOnlyReason;
+  if (fd < 0 && !readOnly && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    readOnlyReason = ErrnoText();
     readOnly = true;
-    fd = open(path.c_str(), O_RDONLY | flags);
   }
+  if (fd < 0 && readOnly) fd = open(path.c_str(), O_RDONLY | flags);
   if (fd < 0) {
     message = errno == EBUSY ? path + " is in use (mounted, or opened by another program)"
                              : "cannot open " + path + ": " + ErrnoText();
     return false;
   }
-  if (device ? ioctl(fd, BLKGETSIZE64, &bytes) != 0 : fstat(fd, &st) != 0) {
+  if (fstat(fd, &st) != 0 || (device && ioctl(fd, BLKGETSIZE64, &bytes) != 0)) {
     message = "cannot find the size of " + path + ": " + ErrnoText();
     close(fd);
     return false;
@@ -121,7 +137,11 @@ bool OpenDrive(const std::string& path, bool readOnly, VirtualDrive& d, uint64_t
   if (!device) bytes = static_cast<uint64_t>(st.st_size);
   d.path = path;
   d.fd = fd;
+  d.device = st.st_dev;
+  d.inode = st.st_ino;
+  d.blockDevice = device ? st.st_rdev : 0;
   d.readOnly = readOnly;
+  d.readOnlyReason = readOnlyReason;
   return true;
 }
 
@@ -257,6 +277,28 @@ bool AddFloppy(const std::string& path, bool readOnly, std::string& message) {
   gs_Floppies.push_back(std::move(d));
   PublishDrives();
   return true;
+}
+
+std::string DriveName(uint8_t number) {
+  static const char DIGITS[] = "0123456789ABCDEF";
+  return std::string{DIGITS[number >> 4], DIGITS[number & 0xF], 'h'};
+}
+
+std::string ReadOnlyReason(uint8_t drive) {
+  const VirtualDrive* d = FindDrive(drive);
+  return d == nullptr ? std::string() : d->readOnlyReason;
+}
+
+int DriveOfFile(const struct stat& st) {
+  for (auto* list : {&gs_Floppies, &gs_HardDisks}) {
+    for (size_t n = 0; n < list->size(); ++n) {
+      const VirtualDrive& d = (*list)[n];
+      bool same = (d.device == st.st_dev && d.inode == st.st_ino) ||
+                  (S_ISBLK(st.st_mode) && d.blockDevice != 0 && d.blockDevice == st.st_rdev);
+      if (same) return static_cast<int>(list == &gs_HardDisks ? 0x80 + n : n);
+    }
+  }
+  return -1;
 }
 
 void RemoveDrives() {

@@ -1,6 +1,8 @@
 // The drive records that the image, fault and INT 13h files of the virtual disk BIOS share.
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -19,8 +21,15 @@ struct BadRange {
 struct VirtualDrive {
   std::string path;
   int fd = -1;
+  dev_t device = 0;  // the file's identity: a file or device is one drive at most
+  ino_t inode = 0;
+  dev_t blockDevice = 0;  // a block device's number, however its node is reached; 0 for a file
   bool floppy = false;
   bool readOnly = false;
+  std::string readOnlyReason;  // why a drive asked to be writable is read-only; else empty
+  bool written = false;        // written to since its last sync
+  int syncFault = 0;           // a test fault: syncs fail with this errno
+  std::string syncFailure;     // the first sync that failed, as a message; empty: none did
   bool extensions = false;
   uint64_t totalSectors = 0;
   uint32_t cylinders = 0;  // as function 08h reports them before its 1024 cap

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/pc.h"
+#include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_pc.h"
 
 namespace vpc {
@@ -57,6 +58,9 @@ void AskSource(KeyWait why) {
     std::fprintf(stderr, "virtual PC: the program waits for a key and there is no key source\n");
     std::abort();
   }
+  // What the program wrote is on its drives before it waits for the user (the user may then
+  // pull the plug), as it would be on a PC.
+  SyncDrives();
   bool enabled = InterruptsEnabled();
   EnableInterrupts();
   gs_KeySource(why);

@@ -1,0 +1,83 @@
+// Making the virtual drives' writes durable: a pwrite reaches the host's page cache, a sync
+// (fdatasync) the file or device itself. A failed sync is remembered, since the system reports
+// a lost write only once.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/pc.h"
+#include "platform/virtual/virtual_disk.h"
+#include "platform/virtual/virtual_disk_internal.h"
+
+namespace vpc {
+namespace {
+
+constexpr uint8_t BAD_COMMAND = 0x01;
+constexpr uint8_t WRITE_FAULT = 0xCC;
+
+int DataSync(const VirtualDrive& d) {
+  if (d.syncFault != 0) {
+    errno = d.syncFault;
+    return -1;
+  }
+  int result;
+  do {
+    result = fdatasync(d.fd);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+uint8_t Sync(VirtualDrive& d) {
+  if (!d.written) return 0;
+  d.written = false;
+  if (DataSync(d) == 0) return 0;
+  if (d.syncFailure.empty()) {
+    d.syncFailure = "the writes to " + d.path +
+                    " may not have reached it: syncing it failed: " + std::strerror(errno);
+  }
+  return WRITE_FAULT;
+}
+
+}  // namespace
+
+uint8_t SyncDrive(uint8_t drive) {
+  VirtualDrive* d = FindDrive(drive);
+  return d == nullptr ? BAD_COMMAND : Sync(*d);
+}
+
+bool SyncDrives() {
+  bool synced = true;
+  for (int n = 0; n < FloppyCount(); ++n) synced &= Sync(*FindDrive(static_cast<uint8_t>(n))) == 0;
+  for (int n = 0; n < HardDiskCount(); ++n) {
+    synced &= Sync(*FindDrive(static_cast<uint8_t>(0x80 + n))) == 0;
+  }
+  return synced;
+}
+
+std::vector<std::string> SyncFailures() {
+  std::vector<std::string> failures;
+  for (int n = 0; n < FloppyCount(); ++n) {
+    const VirtualDrive* d = FindDrive(static_cast<uint8_t>(n));
+    if (!d->syncFailure.empty()) failures.push_back(d->syncFailure);
+  }
+  for (int n = 0; n < HardDiskCount(); ++n) {
+    const VirtualDrive* d = FindDrive(static_cast<uint8_t>(0x80 + n));
+    if (!d->syncFailure.empty()) failures.push_back(d->syncFailure);
+  }
+  return failures;
+}
+
+bool FailSyncs(uint8_t drive, int error) {
+  VirtualDrive* d = FindDrive(drive);
+  if (d == nullptr) return false;
+  d->syncFault = error;
+  return true;
+}
+
+}  // namespace vpc
+
+// The seam's flush: in the virtual PC a written drive is synced to its file.
+uint8_t FlushDisk(uint8_t drive) {
+  return vpc::SyncDrive(drive);
+}
