@@ -12,6 +12,7 @@
 #include "frame/help_about.h"
 #include "frame/main_screen.h"
 #include "frame/program_state.h"
+#include "partition/mbr_code.h"
 #include "screen/text_screen.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"
@@ -80,10 +81,16 @@ int ParseCommandLine(int argc, char** argv) {
                    line.undoFile.c_str());
       status = EXIT_ACTION_FAILED;
       break;
-    case CommandAction::RebuildMbr:
-      std::fprintf(stderr, "korvana: /mbr: rebuilding the master boot record is not built yet\n");
-      status = EXIT_ACTION_FAILED;
+    case CommandAction::RebuildMbr: {
+      DriveInfo* disk = HardDisk(1);
+      if (disk != nullptr && RebuildMbr(disk) == 0) {
+        InfoBox("Master Boot Record 重 製 完 畢 ！");
+      } else {
+        ShowError(ERR_MBR_REBUILD);
+        status = EXIT_ACTION_FAILED;
+      }
       break;
+    }
   }
   CleanupEnvironment();
   return status;
