@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include "partition/partition_list.h"  // the problem bits TABLE_* of the table reader
+
 enum ErrorCode : uint16_t {
   ERR_NO_MEMORY = 0,
   ERR_NO_ACTIVE = 1,
@@ -41,14 +43,6 @@ enum ErrorCode : uint16_t {
 
 constexpr int ERROR_CODE_COUNT = 32;
 extern const char* const ERROR_MESSAGES[ERROR_CODE_COUNT];
-
-// Problem bits of a partition table as its reader reports them.
-constexpr uint16_t TABLE_CUT = 0x01;  // the rest of the chain was cut off
-constexpr uint16_t TABLE_INVALID = 0x02;
-constexpr uint16_t TABLE_TOO_MANY = 0x04;  // partitions beyond the list's limit were cut off
-constexpr uint16_t TABLE_DISK_FAILED = 0x08;
-constexpr uint16_t TABLE_IO_FAILED = 0x10;
-constexpr uint16_t TABLE_OVERLAP = 0x20;
 
 // Shows the message of code in the error box, with the bell, and returns the key that closed
 // it. A code outside the table shows nothing and returns 0.
