@@ -19,6 +19,8 @@
 #include "ui/menu.h"
 #include "ui/message_box.h"
 #include "ui/panels.h"
+#include "undo/undo_file.h"
+#include "undo/undo_menu.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ void DosShellHotKey() {
 int InitProgram() {
   gs_CurScreen = gs_PrevScreen = SCREEN_MAIN;
   gs_ExpertMode = 0;
+  InstallUndo(ShowError, CheckNoPendingEdit, NotifyCancelled, ReportTableProblems);
   if (InitEnvironment() != 0) {
     CleanupEnvironment();
     return 1;
@@ -76,11 +79,18 @@ int ParseCommandLine(int argc, char** argv) {
         GetKey();
       }
       break;
-    case CommandAction::Undo:
-      std::fprintf(stderr, "korvana: /undo %s: restoring an UNDO or backup file is not built yet\n",
-                   line.undoFile.c_str());
-      status = EXIT_ACTION_FAILED;
+    case CommandAction::Undo: {
+      int result = UndoRestore(line.undoFile.c_str());
+      if (result == UNDO_OK) {
+        InfoBox("UNDO 檔 或 備 份 檔 回 存 完 畢 ！");
+      } else {
+        // The name is cut to what one print can carry.
+        if (result == UNDO_CANNOT_OPEN) c_printf("filename: %.149s\n", line.undoFile.c_str());
+        ShowError(UndoErrorCode(result));
+        status = EXIT_ACTION_FAILED;
+      }
       break;
+    }
     case CommandAction::RebuildMbr: {
       DriveInfo* disk = HardDisk(1);
       if (disk != nullptr && RebuildMbr(disk) == 0) {
