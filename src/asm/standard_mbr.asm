@@ -61,7 +61,7 @@ relocated:
         jmp halt
 
 .found:
-        mov bp, si                      ; the active entry, kept for the boot sector
+        mov di, si                      ; the active entry (DI: BP would address SS)
 .rest:
         add si, ENTRY_SIZE
         dec cx
@@ -82,14 +82,14 @@ check_extensions:
         jz chs_read
 
 ; Extended read of the entry's start LBA through the packet at 0F7h.
-        mov di, ATTEMPTS
+        mov bp, ATTEMPTS
 .attempt:
         mov word [packet + 2], 1
         mov word [packet + 4], 0
         mov word [packet + 6], LOAD_SEGMENT
-        mov ax, [bp + 8]
+        mov ax, [di + 8]
         mov [packet + 8], ax
-        mov ax, [bp + 10]
+        mov ax, [di + 10]
         mov [packet + 10], ax
         mov si, packet
         mov ah, 0x42
@@ -102,10 +102,10 @@ check_extensions:
 ; CHS read with the entry's bytes as they stand: DL = boot indicator, DH = head, CX = sector and
 ; cylinder.
 chs_read:
-        mov di, ATTEMPTS
+        mov bp, ATTEMPTS
 .attempt:
-        mov dx, [bp]
-        mov cx, [bp + 2]
+        mov dx, [di]
+        mov cx, [di + 2]
         xor bx, bx
         mov ax, 0x0201
         int 0x13
@@ -115,7 +115,7 @@ chs_read:
 
 ; After a failed attempt: resets the disk when another attempt is left, else reports the error.
 reset_or_fail:
-        dec di
+        dec bp
         jz load_error
         xor ah, ah
         mov dl, BOOT_DRIVE
@@ -125,7 +125,7 @@ reset_or_fail:
 loaded:
         cmp word [es:0x1FE], 0xAA55
         jne missing_system
-        lea si, [bp + COPY_SEGMENT * 16]
+        lea si, [di + COPY_SEGMENT * 16]
         xor ax, ax
         mov ds, ax
         mov es, ax
