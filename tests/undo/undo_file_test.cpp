@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "disk/drive_ops.h"
+#include "disk/drives.h"
 #include "disk/sector_tools.h"
 #include "platform/virtual/virtual_disk.h"
 #include "undo/undo_fixture.h"
@@ -197,6 +198,19 @@ TEST_F(UndoTest, AFileCutAtARecordBoundaryFailsTheDryRun) {
   first.Write(200, Sectors(2, 0));
   EXPECT_EQ(UndoRestore(Path("rec.und").c_str()), UNDO_BAD_CHECKSUM);
   EXPECT_EQ(first.Read(200, 2), Sectors(2, 0));
+}
+
+// The records fit the stream's buffer; the limit is only met when the file is flushed.
+TEST_F(UndoTest, AFileThatCannotBeFlushedIsNoFinishedFile) {
+  int status = WithFileSizeLimit(
+      600,
+      [](UndoTest* test) {
+        if (UndoBegin(test->Path("rec.und").c_str()) != 0) return 1;
+        if (FillSectors(HardDisk(1), 200, 2, 0) != 0) return 2;
+        return UndoEnd() == -1 && gs_WriteEnabled == 1 ? 0 : 3;
+      },
+      this);
+  EXPECT_EQ(status, 0);
 }
 
 TEST(UndoErrorCode, MapsEveryResultToItsMessage) {

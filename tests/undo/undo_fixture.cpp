@@ -1,8 +1,11 @@
 #include "undo/undo_fixture.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -109,4 +112,25 @@ uint32_t UndoTest::WritesSinceLastAsked() {
     vpc::ClearCallCounts(drive);
   }
   return writes;
+}
+
+int UndoTest::WithFileSizeLimit(uint64_t limit, int (*body)(UndoTest* test), UndoTest* test) {
+  pid_t child = fork();
+  if (child == 0) {
+    int status = 90;
+    try {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit old;
+      getrlimit(RLIMIT_FSIZE, &old);
+      rlimit small = {limit, old.rlim_max};
+      setrlimit(RLIMIT_FSIZE, &small);
+      status = body(test);
+    } catch (...) {
+      status = 91;
+    }
+    _exit(status);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }

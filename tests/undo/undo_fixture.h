@@ -42,6 +42,10 @@ class UndoTest : public ConsoleFixture {
   // Write requests (CHS and extended) that reached the drives since SetUp or the last call.
   uint32_t WritesSinceLastAsked();
 
+  // Runs body in a child process whose files may not grow beyond limit bytes (writes past it
+  // fail instead of raising a signal); the child's exit status, body's result.
+  static int WithFileSizeLimit(uint64_t limit, int (*body)(UndoTest* test), UndoTest* test);
+
   TempImage first{DISK_SECTORS, 0x11};
   TempImage second{DISK_SECTORS, 0x22};
 
