@@ -22,6 +22,16 @@ start:
         xor ax, ax
         mov ds, ax
         cld
+        mov si, uart_setup              ; 115200 baud, 8N1: a UART's reset state has 5 data bits
+.setup:
+        lodsw
+        test ax, ax
+        jz .ready
+        mov dx, ax
+        lodsb
+        out dx, al
+        jmp .setup
+.ready:
         mov si, text_boot
         call print
         mov si, 0x7C00 + NAME_FIELD
@@ -57,6 +67,12 @@ start:
         jb .area
         mov si, text_end
         call print
+        mov dx, COM1 + 5
+.drain:
+        in al, dx
+        test al, 0x40                   ; the last character has left the transmitter
+        jz .drain
+        xchg bx, bx                     ; ends a Bochs run (magic break), a no-op elsewhere
 .stop:
         cli
         hlt
@@ -103,6 +119,15 @@ put:
         pop dx
         ret
 
+uart_setup:     dw COM1 + 3
+                db 0x80                 ; divisor latch
+                dw COM1
+                db 1
+                dw COM1 + 1
+                db 0
+                dw COM1 + 3
+                db 0x03                 ; 8 data bits, no parity, 1 stop bit
+                dw 0
 text_boot:      db 10, "BOOT ", 0
 text_si:        db " si=", 0
 text_dl:        db " dl=", 0

@@ -310,7 +310,7 @@ def main():
         faults = future.result()
         if faults:
             failed += 1
-            for fault in [faults] if isinstance(faults, str) else faults:
+            for fault in faults:
                 print(f"FAULT: {name}: {fault}")
         else:
             shutil.rmtree(directories[name])
