@@ -62,7 +62,10 @@ uint16_t NewPartitionType(const PartList* list, const PartInfo* record) {
 
 int CreatePartition(PartList* list, int index, uint32_t startCylinder, uint32_t endCylinder,
                     int kind) {
-  if (index < 0 || index >= list->count || startCylinder > endCylinder) return CREATE_REFUSED;
+  if (index < 0 || index >= list->count || startCylinder > endCylinder ||
+      list->entries[index].systemId != 0) {
+    return CREATE_REFUSED;
+  }
   PartInfo r = list->entries[index];
   r.startCylinder = startCylinder;
   r.endCylinder = endCylinder;

@@ -199,10 +199,11 @@ uint16_t ReadPartitionTables(DriveInfo* drive, PartList* list, int strict) {
   } else {
     flags = ReadPrimaries(list, mbr);
   }
+  // Any loss of records or of sectors leaves a list that a save would make permanent; unlike
+  // an overlap, which the user can mend, it stays until the disk is read again.
+  constexpr uint16_t LOSSY = TABLE_CUT | TABLE_TOO_MANY | TABLE_IO_FAILED;
+  if (strict && (flags & LOSSY)) list->lossyRead = 1;
   if (ValidateList(list)) flags |= TABLE_OVERLAP;
-  // Any loss of records or of sectors leaves a list that a save would make permanent.
-  constexpr uint16_t LOSSY = TABLE_CUT | TABLE_TOO_MANY | TABLE_IO_FAILED | TABLE_OVERLAP;
-  if (strict && (flags & LOSSY)) list->savable = 0;
   InsertFreeBlocks(list);
   return flags;
 }
@@ -241,7 +242,8 @@ int ValidateList(PartList* list) {
       if (extendedSeen) mark(r);
       extendedSeen = 1;
     }
-    if (r.startCylinder > r.endCylinder || r.endCylinder > last) mark(r);
+    // A partition on LBA 0 would share its first sector with the MBR.
+    if (r.startCylinder > r.endCylinder || r.endCylinder > last || PartStartLba(&r) == 0) mark(r);
     for (int j = i + 1; j < list->primaryLevelCount; ++j) {
       const PartInfo& later = list->entries[j];
       if (later.systemId != 0 && later.startCylinder <= r.endCylinder) mark(r);
@@ -264,7 +266,7 @@ int ValidateList(PartList* list) {
       }
     }
   }
-  list->savable = marked ? 0 : 1;
+  list->savable = marked || list->lossyRead ? 0 : 1;
   return marked;
 }
 
@@ -382,6 +384,7 @@ void ResetListState(PartList* list) {
   list->hasLogicals = 0;
   list->savable = 1;
   list->protectiveGpt = 0;
+  list->lossyRead = 0;
 }
 
 uint32_t PartStartLba(const PartInfo* record) {

@@ -82,6 +82,7 @@ struct PartList {
   uint16_t savable;
   uint16_t fat32Enabled;
   uint16_t protectiveGpt;  // the MBR as read holds an EEh entry: the disk is a GPT disk
+  uint16_t lossyRead;      // a strict read lost records or sectors: unsavable until the next read
 };
 
 // The one list of the program.
