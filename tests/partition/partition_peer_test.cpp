@@ -20,7 +20,7 @@ struct Described {
 };
 
 // Output of a shell command and its exit status.
-std::string Run(const std::string& command, int* status) {
+std::string Shell(const std::string& command, int* status) {
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) {
@@ -36,7 +36,7 @@ std::string Run(const std::string& command, int* status) {
 // The partitions of sfdisk --dump by number.
 std::map<int, Described> Dump(const std::string& path) {
   int status;
-  std::string text = Run("sfdisk --dump " + path + " 2>&1", &status);
+  std::string text = Shell("sfdisk --dump " + path + " 2>&1", &status);
   EXPECT_EQ(status, 0) << text;
   std::map<int, Described> parts;
   size_t at = 0;
@@ -97,7 +97,7 @@ TEST_F(PeerTest, TablesTheSaveWritesPassSfdisksCheck) {
   SetActive(&list, &list.entries[0], 0);
   ASSERT_EQ(WriteTables(&list, 1, 0), 0);
   int status;
-  std::string verify = Run("sfdisk --verify " + image->path() + " 2>&1", &status);
+  std::string verify = Shell("sfdisk --verify " + image->path() + " 2>&1", &status);
   EXPECT_EQ(status, 0) << verify;
   EXPECT_NE(verify.find("No errors detected"), std::string::npos) << verify;
   ExpectListMatches(Dump(image->path()));
