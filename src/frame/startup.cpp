@@ -13,6 +13,7 @@
 #include "frame/main_screen.h"
 #include "frame/program_state.h"
 #include "partition/mbr_code.h"
+#include "partition/partition_tool.h"
 #include "screen/text_screen.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"
@@ -56,6 +57,7 @@ int InitProgram() {
   ResetBootMenu(gs_MenuBlock.items, &gs_MenuBlock.menu);
   gs_MenuModified = 0;
   gs_RedrawMain = 1;
+  ResetPartitionTool();
   SetHotKey(KEY_DOS_SHELL, DosShellHotKey, true);
   return 0;
 }
@@ -130,6 +132,11 @@ void RunConsole() {
       case SCREEN_ADVANCED:
         cursor = AdvancedMenu(cursor);
         if (gs_CurScreen == SCREEN_MAIN) cursor = 4;
+        break;
+      case SCREEN_PARTITIONS:
+        PartitionTool(&gs_PartList);
+        SetScreen(gs_PrevScreen);
+        gs_RedrawMain = 1;
         break;
       default:
         cursor = MainMenu(cursor);
