@@ -40,6 +40,7 @@ std::string Summary(const PartList& list) {
 }
 
 void PartitionDisk::Attach(Geometry g) {
+  FreeDrives();  // a test may attach a fresh disk more than once
   geometry = g;
   image = std::make_unique<TempImage>(uint64_t{g.cylinders} * g.heads * g.sectorsPerTrack);
   vpc::Reset();
