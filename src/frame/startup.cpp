@@ -37,7 +37,7 @@ void DosShellHotKey() {
 int InitProgram() {
   gs_CurScreen = gs_PrevScreen = SCREEN_MAIN;
   gs_ExpertMode = 0;
-  InstallUndo(ShowError, CheckNoPendingEdit, NotifyCancelled, ReportTableProblems);
+  InstallUndo();
   if (InitEnvironment() != 0) {
     CleanupEnvironment();
     return 1;

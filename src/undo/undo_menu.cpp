@@ -4,7 +4,9 @@
 
 #include "disk/drive_ops.h"
 #include "dos/dos_files.h"
+#include "partition/partition_notices.h"
 #include "partition/partition_save.h"
+#include "ui/error_box.h"
 #include "ui/input_dialogs.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
@@ -12,18 +14,6 @@
 #include "undo/undo_file.h"
 
 namespace {
-
-struct Notices {
-  int (*showError)(int code);
-  int (*checkNoPendingEdit)();
-  void (*notifyCancelled)();
-  void (*reportTableProblems)(uint16_t bits);
-};
-Notices s_Notices;
-
-void ShowErrorNumber(int code) {
-  if (s_Notices.showError != nullptr) s_Notices.showError(code);
-}
 
 // The save's write with its arguments, as an operation of MakeUndoFile.
 struct TableWrite {
@@ -103,34 +93,32 @@ void UndoMenu(PartList* list) {
 }
 
 void UndoRestoreDialog(PartList* list) {
-  if (s_Notices.checkNoPendingEdit != nullptr && s_Notices.checkNoPendingEdit()) return;
+  if (CheckNoPendingEdit()) return;
   char name[UNDO_NAME_WIDTH + 1] = {};
   if (!InputFileName(name, UNDO_NAME_WIDTH)) return;
   if (FileExists(name, F_OK) == -1) {
-    ShowErrorNumber(UndoErrorCode(UNDO_CANNOT_OPEN));
+    ShowError(UndoErrorCode(UNDO_CANNOT_OPEN));
     return;
   }
   if (!AskYesNo(BOX_ATTENTION, "確 定 要 回 存 UNDO 檔 ？")) {
-    if (s_Notices.notifyCancelled != nullptr) s_Notices.notifyCancelled();
+    NotifyCancelled();
     return;
   }
   ShowMessageLine("正 在 回 存 UNDO 檔 請 稍 候．．．");
   int result = UndoRestore(name);
   ShowMessageLine(nullptr);
   if (result != UNDO_OK) {
-    ShowErrorNumber(UndoErrorCode(result));
+    ShowError(UndoErrorCode(result));
     return;
   }
   InfoBox("回存完畢，按任意鍵重新讀取分區表！");
   uint16_t problems = ReadPartitionTables(gs_WorkDrive, list, 1);
   if (problems == 0) return;
-  if (s_Notices.reportTableProblems != nullptr) s_Notices.reportTableProblems(problems);
+  ReportTableProblems(problems);
   if ((problems & TABLE_DISK_FAILED) && gs_HardDiskCount == 1) ResetListState(list);
 }
 
-void InstallUndo(int (*showError)(int), int (*checkNoPendingEdit)(), void (*notifyCancelled)(),
-                 void (*reportTableProblems)(uint16_t)) {
-  s_Notices = {showError, checkNoPendingEdit, notifyCancelled, reportTableProblems};
+void InstallUndo() {
   gs_UndoSink = &UNDO_RECORDER;
   gs_UndoOffer = &UNDO_OFFER;
 }

@@ -17,9 +17,5 @@ void UndoMenu(PartList* list);
 // Asks for a file and restores it, then reads the working drive's tables into list again.
 void UndoRestoreDialog(PartList* list);
 
-// At start-up: the recorder behind the write gate, the UNDO offer behind the partition save, and
-// the frame's reports that the restore uses, as the frame lives above this layer: the numbered
-// error box, the refusal while the partition list holds unsaved changes (1: do not go on), the
-// "cancelled" notice and the report of a table reader's problem bits.
-void InstallUndo(int (*showError)(int), int (*checkNoPendingEdit)(), void (*notifyCancelled)(),
-                 void (*reportTableProblems)(uint16_t));
+// At start-up: the recorder behind the write gate and the UNDO offer behind the partition save.
+void InstallUndo();

@@ -9,7 +9,9 @@
 #include "disk/drive_ops.h"
 #include "disk/drives.h"
 #include "disk/sector_tools.h"
+#include "frame/entry.h"
 #include "platform/virtual/virtual_disk.h"
+#include "ui/console_input.h"
 #include "undo/undo_fixture.h"
 
 namespace {
@@ -198,6 +200,20 @@ TEST_F(UndoTest, AFileCutAtARecordBoundaryFailsTheDryRun) {
   first.Write(200, Sectors(2, 0));
   EXPECT_EQ(UndoRestore(Path("rec.und").c_str()), UNDO_BAD_CHECKSUM);
   EXPECT_EQ(first.Read(200, 2), Sectors(2, 0));
+}
+
+TEST_F(UndoTest, AWriteFailingInTheMiddleOfARestoreFromTheCommandLine) {
+  first.Write(0, Sectors(20, 0x11));
+  ASSERT_TRUE(vpc::MarkBadSectors(0x80, 12, 1));
+  WriteFile(Path("f.und"), UndoFileBytes({{0x80, 10, Sectors(4, 0xA5)}}));
+  FreeDrives();  // the program builds its own drive table
+  std::string file = Path("f.und");
+  char program[] = "korvana", option[] = "/undo";
+  char* argv[] = {program, option, file.data()};
+  Keys({KEY_ENTER});
+  EXPECT_EQ(ProgramMain(3, argv), 1);
+  EXPECT_NE(Shots().back().Row(12).find("硬盤寫入失敗！"), std::string::npos);
+  EXPECT_EQ(first.Read(11, 1), Sectors(1, 0xA5));
 }
 
 // The records fit the stream's buffer; the limit is only met when the file is flushed.

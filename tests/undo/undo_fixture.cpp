@@ -13,7 +13,6 @@
 
 #include "disk/drive_ops.h"
 #include "disk/drives.h"
-#include "frame/error_messages.h"
 #include "partition/partition_save.h"
 #include "platform/virtual/virtual_disk.h"
 #include "undo/undo_file.h"
@@ -66,7 +65,7 @@ void UndoTest::SetUp() {
   ASSERT_TRUE(vpc::AddHardDisk(first.path(), {}, message)) << message;
   ASSERT_TRUE(vpc::AddHardDisk(second.path(), {}, message)) << message;
   ASSERT_EQ(InitDrives(), 0);
-  InstallUndo(ShowError, CheckNoPendingEdit, NotifyCancelled, ReportTableProblems);
+  InstallUndo();
   WritesSinceLastAsked();
 }
 
