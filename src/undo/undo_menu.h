@@ -2,8 +2,6 @@
 // offer and the backup of all tables), the partition tool's backup menu and its restore item.
 #pragma once
 
-#include <cstdint>
-
 #include "partition/partition_list.h"
 
 // Runs operation(argument) with its writes recorded into a file the user names. With ask, the

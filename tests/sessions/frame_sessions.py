@@ -31,7 +31,7 @@ def main(korvana):
             expect(r.row("error", 1).startswith("◎ "), f"{name}: the help first")
             expect(any("無效的參數！" in line for line in r.text("error")), f"{name}: error 4")
 
-    for arguments, what in ((["/mbr"], "/mbr"), (["/undo", "/q"], "/undo")):
+    for arguments, what in ((["/mbr"], "/mbr"),):  # "/undo": tests/undo/undo_sessions.py
         with session.scratch() as d:
             disk = session.image(d)
             r = session.run(korvana, ["--disk", disk] + arguments, "", d)
