@@ -143,4 +143,55 @@ TEST_F(UndoBackupTest, AFailedBackupRemovesItsFileAndSaysSo) {
   EXPECT_EQ(UndoEnd(), -1);
 }
 
+TEST_F(UndoBackupTest, TheRestoreDialogRefusesAndReports) {
+  LayOutTables();
+  const Bytes before = Disks();
+  Bytes badSum = UndoFileBytes({{0x80, 0, Sectors(1, 0)}});
+  ++badSum[52];
+  WriteFile(Path("sum.und"), badSum);
+  WriteFile(Path("old.und"), UndoFileBytes({{0x80, 0, Sectors(1, 0)}}, 0x1FFF));
+  WriteFile(Path("drive.und"), UndoFileBytes({{0x80, 0, Sectors(1, 0)}, {0x83, 0, Sectors(1, 0)}}));
+  struct Case {
+    const char* what;
+    const char* file;  // typed as the name; null: Escape at the name
+    std::vector<uint16_t> keys;
+    const char* box;  // on the screen at the last key; null: no box
+  };
+  const Case cases[] = {
+      {"Escape at the name", nullptr, {}, nullptr},
+      {"no such file", "absent.und", {KEY_ENTER}, "無法開啟或創建此檔！"},
+      {"not confirmed", "sum.und", {'n', KEY_ENTER}, "取 消 執 行．．．"},
+      {"a wrong checksum", "sum.und", {'y', KEY_ENTER}, "UNDO 檔總和值(Check SUM)不正確！"},
+      {"an old format", "old.und", {'y', KEY_ENTER}, "檔案內容錯誤或版本不相容！"},
+      {"a disk that is not there", "drive.und", {'y', KEY_ENTER}, "硬盤寫入失敗！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.file == nullptr) {
+      Keys({KEY_ESC});
+    } else {
+      Type(Path(c.file));
+      Keys({KEY_ENTER});
+    }
+    for (uint16_t key : c.keys) Keys({key});
+    size_t shots = Shots().size();
+    UndoRestoreDialog(&list);
+    EXPECT_EQ(KeysLeft(), 0u);
+    std::string screen;
+    for (int row = 1; row <= 25; ++row) screen += Shots().back().Row(row) + "\n";
+    if (c.box != nullptr) {
+      EXPECT_NE(screen.find(c.box), std::string::npos) << screen;
+    } else {
+      EXPECT_EQ(Shots().size(), shots + 1);
+    }
+  }
+  // Unsaved changes in the partition list: nothing is asked.
+  gs_PartList.modified = MODIFIED_LAYOUT;
+  Keys({KEY_ENTER});
+  UndoRestoreDialog(&list);
+  gs_PartList.modified = MODIFIED_NONE;
+  EXPECT_NE(Shots().back().Row(12).find("您必須儲存或放棄目前狀態後才可進行！"), std::string::npos);
+  EXPECT_TRUE(Disks() == before);
+}
+
 }  // namespace
