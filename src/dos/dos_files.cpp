@@ -80,3 +80,10 @@ int FileFlush(std::FILE* f) {
   if (IsStandardStream(f)) return std::fflush(f);
   return WithDos([&] { return std::fflush(f); });
 }
+
+int FileSync(std::FILE* f) {
+  return WithDos([&] {
+    if (std::fflush(f) != 0) return EOF;
+    return fsync(fileno(f)) == 0 ? 0 : EOF;
+  });
+}

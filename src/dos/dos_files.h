@@ -19,3 +19,5 @@ int FileStat(const char* name, struct stat* status);
 int FileEof(std::FILE* f);
 int FilePrintf(std::FILE* f, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 int FileFlush(std::FILE* f);
+// Flushes the stream and has the system put the file's data on stable storage: 0, or EOF.
+int FileSync(std::FILE* f);

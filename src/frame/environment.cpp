@@ -14,6 +14,7 @@
 #include "dos/swap_filter_switch.h"
 #include "frame/error_messages.h"
 #include "frame/exit.h"
+#include "partition/partition_save.h"
 #include "platform/pc.h"
 #include "screen/text_screen.h"
 #include "ui/console_output.h"
@@ -70,6 +71,9 @@ const CopyProgress CONSOLE_COPY_PROGRESS = {
     [](const char* text) { c_printf("%s", text); },
 };
 
+// The partition save writes its tables with Ctrl-Break ignored.
+const BreakControl BREAK_CONTROL = {SetBreakIgnore, SetBreakExit};
+
 void ForEachDriveFromLast(int (*DriveOps::*slot)(DriveInfo*)) {
   for (int i = gs_FloppyCount + gs_HardDiskCount - 1; i >= 0; --i) {
     DriveInfo* d = &gs_DriveTable[i];
@@ -121,6 +125,7 @@ int InitEnvironment() {
   SwapFilterSet(SWAP_OFF);
   ScreenStart();
   gs_CopyProgress = &CONSOLE_COPY_PROGRESS;
+  gs_BreakControl = &BREAK_CONTROL;
   if (InitDrives() != 0) {
     ShowError(ERR_NO_MEMORY);
     return -1;

@@ -1,71 +1,10 @@
 // The numbered error messages, the report of the problem bits of a partition table, and the
-// standard notices that many operations share. Nothing here ends the program.
+// standard notices that many operations share. Nothing here ends the program. The error table
+// and the partition notices live below the frame, where the subsystems reach them too.
 #pragma once
 
-#include <stdint.h>
+#include "partition/partition_list.h"  // the problem bits TABLE_* of the table reader
+#include "partition/partition_notices.h"
+#include "ui/error_box.h"
 
-enum ErrorCode : uint16_t {
-  ERR_NO_MEMORY = 0,
-  ERR_NO_ACTIVE = 1,
-  ERR_MBR_REBUILD = 2,
-  ERR_NO_DEVICE = 3,
-  ERR_BAD_PARAM = 4,
-  ERR_BAD_TABLE = 5,
-  ERR_TABLE_IO = 6,
-  ERR_DRIVE_IO = 7,
-  ERR_FILE_OPEN = 8,
-  ERR_EXT_EXISTS = 9,
-  ERR_FILE_FORMAT = 10,
-  ERR_NO_EXT = 11,
-  ERR_TABLE_CUT = 12,
-  ERR_TOO_MANY = 13,
-  ERR_NO_PRIMARY_SLOT = 14,
-  ERR_MISMATCH = 15,
-  ERR_UNDO_CHECKSUM = 16,
-  ERR_DISK_WRITE = 17,
-  ERR_NO_SPACE = 18,
-  ERR_DISK_SERVICE = 19,
-  ERR_FILE_SHORT = 20,
-  ERR_NOT_DOS_BOOT = 21,
-  ERR_OVERLAP_NEXT = 22,
-  ERR_SYSTEM_AREA_BAD = 23,
-  ERR_OVERLAP = 24,
-  ERR_INSTALL_SPACE = 25,
-  ERR_SYSTEM_SECTOR = 26,
-  ERR_NOT_BOOT_MENU = 27,
-  ERR_NOT_FOUND = 28,
-  ERR_NO_LOGICAL = 29,
-  ERR_FAT_ENTRY = 30,
-  ERR_FAT_DIFFER = 31,
-};
-
-constexpr int ERROR_CODE_COUNT = 32;
-extern const char* const ERROR_MESSAGES[ERROR_CODE_COUNT];
-
-// Problem bits of a partition table as its reader reports them.
-constexpr uint16_t TABLE_CUT = 0x01;  // the rest of the chain was cut off
-constexpr uint16_t TABLE_INVALID = 0x02;
-constexpr uint16_t TABLE_TOO_MANY = 0x04;  // partitions beyond the list's limit were cut off
-constexpr uint16_t TABLE_DISK_FAILED = 0x08;
-constexpr uint16_t TABLE_IO_FAILED = 0x10;
-constexpr uint16_t TABLE_OVERLAP = 0x20;
-
-// Shows the message of code in the error box, with the bell, and returns the key that closed
-// it. A code outside the table shows nothing and returns 0.
-int ShowError(int code);
-
-// One error box for each of bits 0 to 5 that is set, in that order; higher bits are ignored.
-void ReportTableProblems(uint16_t bits);
-
-// The partition editor's state as the notices see it; the partition editor keeps both current.
-extern uint16_t gs_EditPending;  // the partition list holds unsaved changes
-extern uint16_t gs_ListSavable;  // the partition list is in a state that may be written
-
-// With unsaved changes: the notice that they must be saved or dropped first, and 1 (the caller
-// must not go on); otherwise 0.
-int CheckNoPendingEdit();
-// With a list that may not be written: the notice that saving is refused, and 0 (the caller
-// must not write); otherwise 1.
-int CheckTableSavable();
-void NotifyCancelled();  // the user declined a confirmation
 void NotifyUserBreak();  // a long operation was stopped by a key

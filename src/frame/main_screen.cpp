@@ -104,6 +104,10 @@ void BackToMain() {
   ClearMenuArea();
 }
 
+void EnterPartitionTool() {
+  SetScreen(SCREEN_PARTITIONS);
+}
+
 void Nothing() {}
 
 enum MainItem { MAIN_Q = 11, MAIN_S = 7 };
@@ -157,10 +161,10 @@ void DrawMainScreen(bool clear) {
 }
 
 int MainMenu(int cursor) {
-  // Commands whose action is missing here are those of the partition tool, the boot menu
-  // editor, the preview, the installer and menu files.
+  // Commands whose action is missing here are those of the boot menu editor, the preview, the
+  // installer and menu files.
   const Command commands[] = {
-      {9, 0x1E, "P.  硬 盤 分 區 工 具", HaveHardDisk, nullptr},
+      {9, 0x1E, "P.  硬 盤 分 區 工 具", HaveHardDisk, EnterPartitionTool},
       {11, 0x1B, ItemCount() > 0 ? "A.  新 增 激 活 選 項" : "A.  創 建 激 活 選 單", HaveRoom,
        nullptr},
       {12, 0x1F, "M.  編 輯 激 活 選 單", HaveEntry, EnterEditMenu},
@@ -185,7 +189,7 @@ int MainMenu(int cursor) {
 
 int EditMenu(int cursor) {
   const Command commands[] = {
-      {10, 0x1E, "P.  硬 盤 分 區 工 具", HaveHardDisk, nullptr},
+      {10, 0x1E, "P.  硬 盤 分 區 工 具", HaveHardDisk, EnterPartitionTool},
       {12, 0x1B, "A.  新 增 激 活 選 項", HaveRoom, nullptr},
       {13, 0x1F, "M.  修 改 ...", HaveEntry, nullptr},
       {14, 0x1F, "D.  刪 除 ...", HaveEntry, nullptr},
@@ -202,7 +206,7 @@ int EditMenu(int cursor) {
 int AdvancedMenu(int cursor) {
   // The settings commands belong to the advanced boot settings, not part of the console yet.
   const Command commands[] = {
-      {10, 0x1E, "P.  硬 盤 分 區 工 具", HaveHardDisk, nullptr},
+      {10, 0x1E, "P.  硬 盤 分 區 工 具", HaveHardDisk, EnterPartitionTool},
       {12, 0x1F, "T.  設 定 計 時 開 機", Always, nullptr},
       {13, 0x1F, "K.  設 定 虛 擬 按 鍵", Always, nullptr},
       {14, 0x1F, "W.  設 定 通 行 密 碼", Always, nullptr},

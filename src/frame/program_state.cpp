@@ -2,7 +2,6 @@
 
 uint16_t gs_CurScreen = SCREEN_MAIN;
 uint16_t gs_PrevScreen = SCREEN_MAIN;
-uint16_t gs_ExpertMode;
 uint16_t gs_MenuModified;
 uint16_t gs_RedrawMain;
 

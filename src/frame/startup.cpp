@@ -12,12 +12,16 @@
 #include "frame/help_about.h"
 #include "frame/main_screen.h"
 #include "frame/program_state.h"
+#include "partition/mbr_code.h"
+#include "partition/partition_tool.h"
 #include "screen/text_screen.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
 #include "ui/panels.h"
+#include "undo/undo_file.h"
+#include "undo/undo_menu.h"
 
 namespace {
 
@@ -33,6 +37,7 @@ void DosShellHotKey() {
 int InitProgram() {
   gs_CurScreen = gs_PrevScreen = SCREEN_MAIN;
   gs_ExpertMode = 0;
+  InstallUndo();
   if (InitEnvironment() != 0) {
     CleanupEnvironment();
     return 1;
@@ -52,6 +57,7 @@ int InitProgram() {
   ResetBootMenu(gs_MenuBlock.items, &gs_MenuBlock.menu);
   gs_MenuModified = 0;
   gs_RedrawMain = 1;
+  ResetPartitionTool();
   SetHotKey(KEY_DOS_SHELL, DosShellHotKey, true);
   return 0;
 }
@@ -75,15 +81,28 @@ int ParseCommandLine(int argc, char** argv) {
         GetKey();
       }
       break;
-    case CommandAction::Undo:
-      std::fprintf(stderr, "korvana: /undo %s: restoring an UNDO or backup file is not built yet\n",
-                   line.undoFile.c_str());
-      status = EXIT_ACTION_FAILED;
+    case CommandAction::Undo: {
+      int result = UndoRestore(line.undoFile.c_str());
+      if (result == UNDO_OK) {
+        InfoBox("UNDO 檔 或 備 份 檔 回 存 完 畢 ！");
+      } else {
+        // The name is cut to what one print can carry.
+        if (result == UNDO_CANNOT_OPEN) c_printf("filename: %.149s\n", line.undoFile.c_str());
+        ShowError(UndoErrorCode(result));
+        status = EXIT_ACTION_FAILED;
+      }
       break;
-    case CommandAction::RebuildMbr:
-      std::fprintf(stderr, "korvana: /mbr: rebuilding the master boot record is not built yet\n");
-      status = EXIT_ACTION_FAILED;
+    }
+    case CommandAction::RebuildMbr: {
+      DriveInfo* disk = HardDisk(1);
+      if (disk != nullptr && RebuildMbr(disk) == 0) {
+        InfoBox("Master Boot Record 重 製 完 畢 ！");
+      } else {
+        ShowError(ERR_MBR_REBUILD);
+        status = EXIT_ACTION_FAILED;
+      }
       break;
+    }
   }
   CleanupEnvironment();
   return status;
@@ -113,6 +132,11 @@ void RunConsole() {
       case SCREEN_ADVANCED:
         cursor = AdvancedMenu(cursor);
         if (gs_CurScreen == SCREEN_MAIN) cursor = 4;
+        break;
+      case SCREEN_PARTITIONS:
+        PartitionTool(&gs_PartList);
+        SetScreen(gs_PrevScreen);
+        gs_RedrawMain = 1;
         break;
       default:
         cursor = MainMenu(cursor);

@@ -9,8 +9,12 @@ enum PartitionKind { KIND_PRIMARY = 1, KIND_EXTENDED = 2, KIND_LOGICAL = 3 };
 // The system ID a new primary or logical partition of these cylinders gets.
 uint16_t NewPartitionType(const PartList* list, const PartInfo* record);
 // Turns the free block at index into a partition of the given cylinders (inside the block).
-void CreatePartition(PartList* list, int index, uint32_t startCylinder, uint32_t endCylinder,
-                     int kind);
+// 0; CREATE_REFUSED with the list unchanged when the partition would start after its end once
+// placed (an extended partition from a one-cylinder block at cylinder 0, or a logical on the
+// extended partition's first cylinder that has no room after its EBR).
+constexpr int CREATE_REFUSED = -1;
+int CreatePartition(PartList* list, int index, uint32_t startCylinder, uint32_t endCylinder,
+                    int kind);
 void DeletePartition(PartList* list, int index);
 void SetActive(PartList* list, PartInfo* record, int toggle);
 void ToggleHidden(PartList* list, PartInfo* record);

@@ -33,6 +33,14 @@ constexpr uint8_t ACTIVE = 0x80;
 constexpr uint8_t TYPE_HIDDEN_OWN = 0x26;  // hidden by the program's own scheme
 constexpr uint8_t TYPE_GPT_PROTECTIVE = 0xEE;
 
+// Problem bits of ReadPartitionTables, in the order the tool reports them.
+constexpr uint16_t TABLE_CUT = 0x01;  // an EBR without signature: the rest of the chain was cut off
+constexpr uint16_t TABLE_INVALID = 0x02;      // the MBR has no signature (or could not be read)
+constexpr uint16_t TABLE_TOO_MANY = 0x04;     // partitions beyond the list's limit were cut off
+constexpr uint16_t TABLE_DISK_FAILED = 0x08;  // the drive failed detection
+constexpr uint16_t TABLE_IO_FAILED = 0x10;    // a table sector could not be read
+constexpr uint16_t TABLE_OVERLAP = 0x20;      // validation found overlapping or broken records
+
 // Record numbers of free blocks.
 constexpr int16_t FREE_PRIMARY = 0;
 constexpr int16_t FREE_LOGICAL = -1;
@@ -74,6 +82,7 @@ struct PartList {
   uint16_t savable;
   uint16_t fat32Enabled;
   uint16_t protectiveGpt;  // the MBR as read holds an EEh entry: the disk is a GPT disk
+  uint16_t lossyRead;      // a strict read lost records or sectors: unsavable until the next read
 };
 
 // The one list of the program.
@@ -89,11 +98,14 @@ int IsHiddenType(uint16_t type);    // 11h 14h 16h 1Bh 1Ch 1Eh 17h, or 26h
 uint16_t RealTypeOf(const uint8_t* sector, int slot);
 
 // Reads the drive's MBR and chain into list and makes drive the working drive; strict reading
-// leaves a cut, unreadable or inconsistent table unsavable. The problem bits of
-// frame/error_messages.h (TABLE_CUT ... TABLE_OVERLAP).
+// leaves a cut, unreadable or inconsistent table unsavable (a blank disk, readable but without
+// signature, stays savable). Returns the TABLE_* bits; an MBR that cannot be read gives
+// TABLE_INVALID | TABLE_IO_FAILED.
 uint16_t ReadPartitionTables(DriveInfo* drive, PartList* list, int strict);
 void ParseEntry(uint32_t baseLba, PartInfo* record, const uint8_t* sector, int slot,
                 const DriveInfo* drive);
+// Marks overlaps, misordered and doubled extended partitions, records beyond the last usable
+// cylinder, and logicals whose EBR spot (see LogicalTableSpotIsSafe) is unsafe.
 int ValidateList(PartList* list);
 void InsertFreeBlocks(PartList* list);
 void InsertFreeBlock(PartList* list, int index, uint32_t startCylinder, uint32_t endCylinder);
@@ -116,3 +128,12 @@ int IsUsed(const PartInfo* record);          // systemId nonzero
 int IsLogicalLevel(const PartInfo* record);  // number >= 5 or -1
 int LooksLikeLogicalTable(const uint8_t* sector);
 int HasBootSignature(const PartInfo* record);
+
+// The last cylinder of the working drive whose sectors a 32-bit LBA still reaches.
+uint32_t LastUsableCylinder();
+// The save writes the first logical of the chain (the lowest number) behind the EBR at the
+// extended partition's first sector, and every further one behind an EBR one track before its
+// first sector. 1 when that EBR sector, for record as first or as further logical, lies inside
+// the extended partition after its first sector (or on it, for the first) and outside every
+// logical partition's sectors; else 0.
+int LogicalTableSpotIsSafe(const PartList* list, const PartInfo* record, int first);

@@ -8,7 +8,13 @@
 int WriteTables(PartList* list, int destructive, int fixBoot);
 void EncodeEntry(PartEntry* entry, PartInfo* record, uint32_t baseLba, int fixBoot);
 int WriteLogicalChain(PartList* list, uint32_t extStartLba, int destructive, int fixBoot);
+// Fills the partition's first sector with F6h, and every one of the next 8 (inside the
+// partition) that ends with 55AAh: 0, or -1 when a transfer failed.
 int WipeBootArea(const PartInfo* record);
+// Points a FAT boot sector's hidden and total sectors at the partition; for FAT32 also the
+// backup boot sector and both FSInfo copies with a fresh free count, when the backup number
+// lies inside the reserved area. A sector that is no FAT boot sector, and a FAT32 volume whose
+// system area does not fit its partition, are left alone. Returns 0.
 int FixBootSector(const PartInfo* record);
 
 // How the save offers an UNDO file before it writes (filled in by the UNDO recorder): runs
@@ -18,3 +24,11 @@ struct UndoOffer {
   int (*offer)(int (*write)(PartList*, int, int), PartList* list, int destructive, int fixBoot);
 };
 extern const UndoOffer* gs_UndoOffer;
+
+// How the save keeps Ctrl-Break from interrupting it: ignore() before the first write,
+// restore() after the last. Installed by the program's environment; null: nothing to do.
+struct BreakControl {
+  void (*ignore)();
+  void (*restore)();
+};
+extern const BreakControl* gs_BreakControl;

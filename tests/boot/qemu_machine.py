@@ -19,8 +19,10 @@ class MachineError(Exception):
 class Machine:
     """Use as a context manager: QEMU starts on entry and is stopped on exit."""
 
-    def __init__(self, qemu, disk, serial, seconds, monitor=False):
+    def __init__(self, qemu, disk, serial, seconds, monitor=False, extra=()):
+        """extra: further QEMU arguments, for example a floppy and a boot order."""
         self.qemu = qemu
+        self.extra = list(extra)
         self.disk = disk
         self.serial = serial
         self.seconds = seconds
@@ -35,7 +37,7 @@ class Machine:
             os.remove(self.serial)
         command = ["timeout", str(self.seconds), self.qemu, "-m", "16", "-display", "none",
                    "-no-reboot", "-drive", f"file={self.disk},format=raw,if=ide",
-                   "-serial", f"file:{self.serial}"]
+                   "-serial", f"file:{self.serial}"] + self.extra
         if self.monitor:
             # Socket paths are short on every system: keep the socket out of the build tree.
             self.socket_dir = tempfile.TemporaryDirectory(prefix="korvana-qemu-")

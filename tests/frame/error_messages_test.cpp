@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "partition/partition_list.h"
 #include "screen/text_screen.h"
 #include "support/console_fixture.h"
 
@@ -56,21 +57,21 @@ TEST_F(ErrorMessages, TableProblemsAreReportedBitByBitFromBitZero) {
 }
 
 TEST_F(ErrorMessages, NoticesAreInformationBoxesWithoutBell) {
-  gs_EditPending = 0;
-  gs_ListSavable = 1;
+  gs_PartList.modified = MODIFIED_NONE;
+  gs_PartList.savable = 1;
   EXPECT_EQ(CheckNoPendingEdit(), 0);
   EXPECT_EQ(CheckTableSavable(), 1);
   EXPECT_TRUE(Shots().empty());
 
-  gs_EditPending = 1;
-  gs_ListSavable = 0;
+  gs_PartList.modified = MODIFIED_ACTIVE;
+  gs_PartList.savable = 0;
   Keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
   EXPECT_EQ(CheckNoPendingEdit(), 1);
   EXPECT_EQ(CheckTableSavable(), 0);
   NotifyCancelled();
   NotifyUserBreak();
-  gs_EditPending = 0;
-  gs_ListSavable = 1;
+  gs_PartList.modified = MODIFIED_NONE;
+  gs_PartList.savable = 1;
   ASSERT_EQ(Shots().size(), 4u);
   const char* texts[] = {"您必須儲存或放棄目前狀態後才可進行！", "分區狀態錯誤拒絕儲存！",
                          "取 消 執 行．．．", "使 用 者 中 斷 ！"};

@@ -31,12 +31,14 @@ def main(korvana):
             expect(r.row("error", 1).startswith("◎ "), f"{name}: the help first")
             expect(any("無效的參數！" in line for line in r.text("error")), f"{name}: error 4")
 
-    for arguments, what in ((["/mbr"], "/mbr"), (["/undo", "/q"], "/undo")):
-        with session.scratch() as d:
-            disk = session.image(d)
-            r = session.run(korvana, ["--disk", disk] + arguments, "", d)
-            expect(r.status == 1, f"{what}: exit status 1, not {r.status}")
-            expect(what in r.err and "not built" in r.err, f"{what}: says so on stderr")
+    with session.scratch() as d:  # "/mbr" itself: tests/boot/mbr_boot.py
+        disk = session.image(d)
+        with open(disk, "rb") as f:
+            before = f.read()
+        r = session.run(korvana, ["--disk", disk, "/?", "/MBR"], "shot help\nkey Enter\n", d)
+        expect(r.status == 0 and r.row("help", 1).startswith("◎ "), "/? with /mbr: only the help")
+        with open(disk, "rb") as f:
+            expect(f.read() == before, "/? with /mbr: the disk is not written")
 
     with session.scratch() as d:
         disk = session.image(d)
@@ -52,12 +54,12 @@ def main(korvana):
     with session.scratch() as d:
         disk = session.image(d)
         script = "key Enter\nshot main\n"
-        for letter in "PAMOVGSLU":
+        for letter in "AMOVGSLU":
             script += f"key {letter}\nshot {letter}\n"
         script += "key E\nshot expert\nkey Q\n"
         r = session.run(korvana, ["--disk", disk], script, d)
         expect(r.status == 0 and "Bye Bye!" in r.out, "Q leaves the program")
-        for letter in "PAMOVGSLU":
+        for letter in "AMOVGSLU":
             same = session.without_spinner(r.text(letter)) == session.without_spinner(r.text("main"))
             expect(same, f"{letter} does nothing on an empty menu")
         expect("專家" in r.row("expert", 4), "E switches expert mode on")

@@ -1,0 +1,492 @@
+#include "partition/partition_list.h"
+
+#include <string.h>
+
+#include "disk/drive_ops.h"
+
+PartList gs_PartList;
+
+namespace {
+
+uint32_t ReadDword(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+uint16_t ReadWord(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+const uint8_t* EntryBytes(const uint8_t* sector, int slot) {
+  return sector + TABLE_OFFSET + 16 * (slot - 1);
+}
+
+uint8_t EntryType(const uint8_t* sector, int slot) {
+  return EntryBytes(sector, slot)[4];
+}
+
+uint32_t EntryStart(const uint8_t* sector, int slot) {
+  return ReadDword(EntryBytes(sector, slot) + 8);
+}
+
+int HasSignature(const uint8_t* sector) {
+  return ReadWord(sector + SIGNATURE_OFFSET) == BOOT_SIGNATURE;
+}
+
+void SwapRecords(PartInfo* a, PartInfo* b) {
+  PartInfo t = *a;
+  *a = *b;
+  *b = t;
+}
+
+// The selection sort of one level, records first .. end - 1.
+void SortLevel(PartList* list, int first, int end, int byNumber) {
+  auto key = [byNumber](const PartInfo& r) -> int64_t {
+    if (!byNumber) return r.startCylinder;
+    return r.systemId == 0 ? INT64_MAX : r.number;
+  };
+  for (int i = first; i < end; ++i) {
+    int best = i;
+    for (int j = i + 1; j < end; ++j) {
+      if (key(list->entries[j]) < key(list->entries[best])) best = j;
+    }
+    if (best != i) SwapRecords(&list->entries[i], &list->entries[best]);
+  }
+}
+
+int HasExtendedRange(const PartList* list) {
+  return list->extStartCylinder != NO_EXTENDED;
+}
+
+int InsideExtended(const PartList* list, uint32_t start, uint32_t end) {
+  return HasExtendedRange(list) && start >= list->extStartCylinder && end <= list->extEndCylinder;
+}
+
+// Reads the chain of the extended partition whose first sector is base into the logical level.
+uint16_t ReadChain(PartList* list, uint32_t base) {
+  static uint8_t sector[SECTOR_SIZE];
+  if (ReadSectors(base, 1, sector) != 0) return TABLE_IO_FAILED;
+  if ((ReadWord(sector + TABLE_OFFSET) == 0xF6F6 &&
+       ReadWord(sector + TABLE_OFFSET + 2) == 0xF6F6) ||
+      EntryType(sector, 1) == 0) {
+    return 0;
+  }
+  uint16_t flags = 0;
+  int n = 5;
+  int i = list->primaryLevelCount;
+  uint32_t ebr = base;
+  for (;;) {
+    if (i > MAX_PARTS - 1) {
+      flags |= TABLE_TOO_MANY;
+      break;
+    }
+    if (!HasSignature(sector)) {
+      flags |= TABLE_CUT;
+      break;
+    }
+    PartInfo* record = &list->entries[i];
+    ParseEntry(ebr + EntryStart(sector, 1), record, sector, 1, gs_WorkDrive);
+    record->number = static_cast<int16_t>(n);
+    ++n;
+    ++i;
+    uint8_t link = EntryType(sector, 2);
+    if (link == 0 || !IsExtendedType(link)) break;
+    ebr = base + EntryStart(sector, 2);
+    if (ReadSectors(ebr, 1, sector) != 0) {
+      flags |= TABLE_IO_FAILED;
+      break;
+    }
+  }
+  if (i > list->count) {
+    list->hasLogicals = 1;
+    list->lastNumber = static_cast<uint16_t>(n - 1);
+    list->count = static_cast<uint16_t>(i);
+  }
+  return flags;
+}
+
+uint16_t ReadPrimaries(PartList* list, const uint8_t* mbr) {
+  if (!HasSignature(mbr)) return TABLE_INVALID;
+  int extended = -1;
+  for (int slot = 1; slot <= 4; ++slot) {
+    uint8_t type = EntryType(mbr, slot);
+    if (type == 0) continue;
+    PartInfo* record = &list->entries[list->primaryCount];
+    ParseEntry(EntryStart(mbr, slot), record, mbr, slot, gs_WorkDrive);
+    record->number = static_cast<int16_t>(slot);
+    if (type == TYPE_GPT_PROTECTIVE) list->protectiveGpt = 1;
+    if (extended < 0 && IsExtendedType(record->realSystemId)) extended = list->primaryCount;
+    ++list->primaryCount;
+    list->lastNumber = 4;
+  }
+  list->primaryLevelCount = list->count = list->primaryCount;
+  uint16_t flags = 0;
+  if (extended >= 0) {
+    const PartInfo* ext = &list->entries[extended];
+    list->extStartCylinder = ext->startCylinder;
+    list->extEndCylinder = ext->endCylinder;
+    flags = ReadChain(list, PartStartLba(ext));
+  }
+  SortList(list, 0);
+  list->modified = MODIFIED_NONE;
+  return flags;
+}
+
+// The lowest logical number in use: the logical the first EBR describes.
+int FirstLogicalNumber(const PartList* list) {
+  int first = 0;
+  for (int i = list->primaryLevelCount; i < list->count; ++i) {
+    const PartInfo& r = list->entries[i];
+    if (r.systemId != 0 && r.number >= 5 && (first == 0 || r.number < first)) first = r.number;
+  }
+  return first;
+}
+
+}  // namespace
+
+int IsExtendedType(uint16_t type) {
+  return type == 0x05 || type == 0x0F || type == 0x85;
+}
+
+int IsFat16Type(uint16_t type) {
+  return type == 0x01 || type == 0x04 || type == 0x06;
+}
+
+int IsFat32Type(uint16_t type) {
+  return type == 0x0B || type == 0x0C || type == 0x0E;
+}
+
+int IsNtfsType(uint16_t type) {
+  return type == 0x07;
+}
+
+int IsHiddenType(uint16_t type) {
+  switch (type) {
+    case 0x11:
+    case 0x14:
+    case 0x16:
+    case 0x1B:
+    case 0x1C:
+    case 0x1E:
+    case 0x17:
+    case TYPE_HIDDEN_OWN:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+uint16_t RealTypeOf(const uint8_t* sector, int slot) {
+  uint8_t type = EntryType(sector, slot);
+  if (!IsHiddenType(type)) return type;
+  if (type != TYPE_HIDDEN_OWN) return type & 0x0F;
+  if (sector[SAVED_TYPES + slot - 1] != 0) return sector[SAVED_TYPES + slot - 1];
+  if (sector[OLD_SAVED_TYPES + slot - 1] != 0) return sector[OLD_SAVED_TYPES + slot - 1];
+  return type;
+}
+
+uint16_t ReadPartitionTables(DriveInfo* drive, PartList* list, int strict) {
+  ResetListState(list);
+  if (!IsDriveValid(drive)) return TABLE_DISK_FAILED;
+  SetWorkDrive(drive);
+  memset(list->entries, 0, sizeof list->entries);
+
+  static uint8_t mbr[SECTOR_SIZE];
+  uint16_t flags;
+  if (ReadSectors(0, 1, mbr) != 0) {
+    // Unlike a blank disk, an unreadable one is not known to be empty: saving would destroy
+    // whatever table it still holds.
+    flags = TABLE_INVALID | TABLE_IO_FAILED;
+  } else {
+    flags = ReadPrimaries(list, mbr);
+  }
+  // Any loss of records or of sectors leaves a list that a save would make permanent; unlike
+  // an overlap, which the user can mend, it stays until the disk is read again.
+  constexpr uint16_t LOSSY = TABLE_CUT | TABLE_TOO_MANY | TABLE_IO_FAILED;
+  if (strict && (flags & LOSSY)) list->lossyRead = 1;
+  if (ValidateList(list)) flags |= TABLE_OVERLAP;
+  InsertFreeBlocks(list);
+  return flags;
+}
+
+void ParseEntry(uint32_t baseLba, PartInfo* record, const uint8_t* sector, int slot,
+                const DriveInfo* drive) {
+  const uint8_t* entry = EntryBytes(sector, slot);
+  record->boot = entry[0];
+  record->systemId = entry[4];
+  record->isNew = record->fixBoot = 0;
+  record->startCylinder = record->endCylinder = 0;
+  if (record->systemId == 0) {
+    record->realSystemId = 0;
+    return;
+  }
+  record->realSystemId = RealTypeOf(sector, slot);
+  uint32_t sectors = ReadDword(entry + 12);
+  LbaToChs(baseLba + sectors - 1, &record->endCylinder, nullptr, nullptr, drive);
+  LbaToChs(baseLba, &record->startCylinder, &record->startHead, &record->startSector, drive);
+}
+
+int ValidateList(PartList* list) {
+  for (int i = 0; i < list->count; ++i) list->entries[i].conflict = 0;
+  uint32_t last = LastUsableCylinder();
+  int marked = 0;
+  auto mark = [&marked](PartInfo& r) {
+    r.conflict = 1;
+    marked = 1;
+  };
+
+  int extendedSeen = 0;
+  for (int i = 0; i < list->primaryLevelCount; ++i) {
+    PartInfo& r = list->entries[i];
+    if (r.systemId == 0) continue;
+    if (IsExtendedType(r.realSystemId)) {
+      if (extendedSeen) mark(r);
+      extendedSeen = 1;
+    }
+    // A partition on LBA 0 would share its first sector with the MBR.
+    if (r.startCylinder > r.endCylinder || r.endCylinder > last || PartStartLba(&r) == 0) mark(r);
+    for (int j = i + 1; j < list->primaryLevelCount; ++j) {
+      const PartInfo& later = list->entries[j];
+      if (later.systemId != 0 && later.startCylinder <= r.endCylinder) mark(r);
+    }
+  }
+
+  if (HasExtendedRange(list)) {
+    int first = FirstLogicalNumber(list);
+    for (int i = list->primaryLevelCount; i < list->count; ++i) {
+      PartInfo& r = list->entries[i];
+      if (r.systemId == 0) continue;
+      if (r.startCylinder > r.endCylinder || r.endCylinder > last ||
+          !InsideExtended(list, r.startCylinder, r.endCylinder) || IsExtendedType(r.realSystemId) ||
+          !LogicalTableSpotIsSafe(list, &r, r.number == first)) {
+        mark(r);
+      }
+      for (int j = i + 1; j < list->count; ++j) {
+        const PartInfo& later = list->entries[j];
+        if (later.systemId != 0 && later.startCylinder <= r.endCylinder) mark(r);
+      }
+    }
+  }
+  list->savable = marked || list->lossyRead ? 0 : 1;
+  return marked;
+}
+
+void InsertFreeBlocks(PartList* list) {
+  if (list->count >= MAX_PARTS) return;
+  uint32_t last = LastUsableCylinder();
+  if (list->primaryCount == 0) {
+    InsertFreeBlock(list, 0, 0, last);
+    return;
+  }
+
+  // The primary level. A gap that lies inside the extended range can only come from records
+  // that overlap it; it is left out rather than put among the primaries as a logical block.
+  auto primaryGap = [list](int index, uint32_t start, uint32_t end) {
+    if (InsideExtended(list, start, end)) return 0;
+    InsertFreeBlock(list, index, start, end);
+    return 1;
+  };
+  int i = 0;
+  if (list->primaryLevelCount > 0) {
+    const PartInfo& first = list->entries[0];
+    if (first.startCylinder > 0 && !(IsExtendedType(first.systemId) && first.startCylinder == 1)) {
+      i += primaryGap(0, 0, first.startCylinder - 1);
+    }
+  }
+  for (; i + 1 < list->primaryLevelCount; ++i) {
+    uint32_t end = list->entries[i].endCylinder;
+    uint32_t next = list->entries[i + 1].startCylinder;
+    if (next > end && next - end > 1) i += primaryGap(i + 1, end + 1, next - 1);
+  }
+  if (list->primaryLevelCount > 0) {
+    uint32_t end = list->entries[list->primaryLevelCount - 1].endCylinder;
+    if (end < last) primaryGap(list->primaryLevelCount, end + 1, last);
+  }
+
+  if (!HasExtendedRange(list)) return;
+  uint32_t extStart = list->extStartCylinder;
+  uint32_t extEnd = list->extEndCylinder;
+  int previous = -1;  // the last logical-level record inside the range so far
+  for (int k = list->primaryLevelCount; k < list->count; ++k) {
+    const PartInfo& r = list->entries[k];
+    if (r.systemId == 0 || !InsideExtended(list, r.startCylinder, r.endCylinder)) continue;
+    if (previous < 0) {
+      if (r.startCylinder > extStart + 1) {
+        InsertFreeBlock(list, k, extStart, r.startCylinder - 1);
+        ++k;
+      }
+    } else {
+      uint32_t end = list->entries[previous].endCylinder;
+      if (r.startCylinder > end && r.startCylinder - end > 1) {
+        InsertFreeBlock(list, k, end + 1, r.startCylinder - 1);
+        ++k;
+      }
+    }
+    previous = k;
+  }
+  if (previous < 0) {
+    InsertFreeBlock(list, list->primaryLevelCount, extStart, extEnd);
+  } else if (list->entries[previous].endCylinder < extEnd) {
+    InsertFreeBlock(list, previous + 1, list->entries[previous].endCylinder + 1, extEnd);
+  }
+}
+
+void InsertFreeBlock(PartList* list, int index, uint32_t startCylinder, uint32_t endCylinder) {
+  if (list->count >= MAX_PARTS || index < 0 || index > list->count) return;
+  memmove(&list->entries[index + 1], &list->entries[index],
+          sizeof(PartInfo) * (MAX_PARTS - 1 - index));
+  PartInfo* block = &list->entries[index];
+  InitPartInfo(block);
+  block->startCylinder = startCylinder;
+  block->endCylinder = endCylinder;
+  ++list->count;
+  if (InsideExtended(list, startCylinder, endCylinder)) {
+    block->number = FREE_LOGICAL;
+  } else {
+    block->number = FREE_PRIMARY;
+    ++list->primaryLevelCount;
+  }
+}
+
+void CompactList(PartList* list) {
+  int kept = 0;
+  int primaryKept = 0;
+  for (int i = 0; i < list->count; ++i) {
+    if (list->entries[i].systemId == 0) continue;
+    if (kept != i) list->entries[kept] = list->entries[i];
+    ++kept;
+    if (i < list->primaryLevelCount) ++primaryKept;
+  }
+  for (int i = kept; i < list->count; ++i) InitPartInfo(&list->entries[i]);
+  list->primaryLevelCount = static_cast<uint16_t>(primaryKept);
+  list->count = static_cast<uint16_t>(kept);
+}
+
+void RefreshList(PartList* list) {
+  CompactList(list);
+  ValidateList(list);
+  InsertFreeBlocks(list);
+}
+
+void SortList(PartList* list, int byNumber) {
+  SortLevel(list, 0, list->primaryLevelCount, byNumber);
+  SortLevel(list, list->primaryLevelCount, list->count, byNumber);
+}
+
+void InitPartInfo(PartInfo* record) {
+  memset(record, 0, sizeof *record);
+  record->startSector = 1;
+}
+
+void ResetListState(PartList* list) {
+  list->extStartCylinder = list->extEndCylinder = NO_EXTENDED;
+  list->modified = MODIFIED_NONE;
+  list->lastNumber = list->count = list->primaryLevelCount = list->primaryCount = 0;
+  list->hasLogicals = 0;
+  list->savable = 1;
+  list->protectiveGpt = 0;
+  list->lossyRead = 0;
+}
+
+uint32_t PartStartLba(const PartInfo* record) {
+  return ChsToLba(record->startCylinder, record->startHead, record->startSector, gs_WorkDrive);
+}
+
+uint32_t PartEndLba(const PartInfo* record) {
+  return ChsToLba(record->endCylinder, gs_WorkDrive->lastHead, gs_WorkDrive->sectorsPerTrack,
+                  gs_WorkDrive);
+}
+
+uint32_t PartSectors(const PartInfo* record) {
+  uint32_t start = PartStartLba(record);
+  uint32_t end = PartEndLba(record);
+  return (end >= start ? end - start : start - end) + 1;
+}
+
+uint32_t PartCylinders(const PartInfo* record) {
+  uint32_t s = record->startCylinder;
+  uint32_t e = record->endCylinder;
+  return (e >= s ? e - s : s - e) + 1;
+}
+
+int FindByNumber(const PartList* list, int number) {
+  for (int i = 0; i < list->count; ++i) {
+    if (list->entries[i].number == number) return i + 1;
+  }
+  return 0;
+}
+
+int FindExtended(const PartList* list) {
+  for (int i = 0; i < list->primaryLevelCount; ++i) {
+    if (IsExtendedType(list->entries[i].realSystemId)) return i;
+  }
+  return -1;
+}
+
+int IsOutsideExtended(const PartList* list, const PartInfo* record) {
+  return InsideExtended(list, record->startCylinder, record->endCylinder) ? 0 : 1;
+}
+
+int IsUsed(const PartInfo* record) {
+  return record->systemId != 0;
+}
+
+int IsLogicalLevel(const PartInfo* record) {
+  return record->number >= 5 || record->number == FREE_LOGICAL;
+}
+
+int LooksLikeLogicalTable(const uint8_t* sector) {
+  if (!HasSignature(sector)) return 0;
+  const uint8_t* e1 = EntryBytes(sector, 1);
+  const uint8_t* e2 = EntryBytes(sector, 2);
+  if (e1[0] != 0 || e2[0] != 0) return 0;
+  for (int i = 0; i < 32; ++i) {
+    if (EntryBytes(sector, 3)[i] != 0) return 0;
+  }
+  for (int w = 0; w < 4; ++w) {
+    if (ReadDword(e1 + 4 * w) == 0) return 0;
+  }
+  int e2Empty = 1;
+  for (int i = 0; i < 16; ++i) {
+    if (e2[i] != 0) e2Empty = 0;
+  }
+  return e2Empty || IsExtendedType(e2[4]) ? 1 : 0;
+}
+
+int HasBootSignature(const PartInfo* record) {
+  static uint8_t sector[SECTOR_SIZE];
+  if (ReadSectorsChs(record->startHead, record->startCylinder, record->startSector, 1, sector) !=
+      0) {
+    return 0;
+  }
+  return HasSignature(sector);
+}
+
+uint32_t LastUsableCylinder() {
+  const DriveInfo* d = gs_WorkDrive;
+  if (d == nullptr || d->sectorsPerCylinder == 0) return 0;
+  uint32_t reachable = static_cast<uint32_t>(0x100000000ULL / d->sectorsPerCylinder) - 1;
+  return d->lastCylinder < reachable ? d->lastCylinder : reachable;
+}
+
+int LogicalTableSpotIsSafe(const PartList* list, const PartInfo* record, int first) {
+  int ext = FindExtended(list);
+  if (ext < 0) return 0;
+  uint64_t extStart = PartStartLba(&list->entries[ext]);
+  uint64_t extEnd = PartEndLba(&list->entries[ext]);
+  uint64_t start = PartStartLba(record);
+  uint64_t spot;
+  if (first) {
+    spot = extStart;
+  } else {
+    if (start < gs_WorkDrive->sectorsPerTrack) return 0;
+    spot = start - gs_WorkDrive->sectorsPerTrack;
+    if (spot <= extStart) return 0;
+  }
+  if (spot > extEnd) return 0;
+  for (int i = list->primaryLevelCount; i < list->count; ++i) {
+    const PartInfo& r = list->entries[i];
+    if (r.systemId == 0) continue;
+    if (spot >= PartStartLba(&r) && spot <= PartEndLba(&r)) return 0;
+  }
+  return 1;
+}

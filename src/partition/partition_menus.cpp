@@ -1,0 +1,222 @@
+// The tool's two menus as command tables: the partition menu for the chosen row and the tools
+// menu for the whole disk. A command whose action is not part of the tool yet is shown but
+// cannot be chosen.
+#include "bios/keyboard.h"
+#include "disk/drives.h"
+#include "partition/mbr_code.h"
+#include "partition/partition_edit.h"
+#include "partition/partition_tool.h"
+#include "partition/tool_state.h"
+#include "screen/text_screen.h"
+#include "ui/console_output.h"
+#include "ui/error_box.h"
+#include "ui/expert_mode.h"
+#include "ui/input_dialogs.h"
+#include "ui/menu.h"
+#include "ui/message_box.h"
+#include "ui/panels.h"
+#include "undo/undo_menu.h"
+
+namespace {
+
+// ---- The partition menu: one record of the list.
+
+struct RowCommand {
+  const char* text;
+  const char* otherText;  // shown instead when the record's state says so (see Other)
+  bool (*allowed)(const PartList* list, const PartInfo& r);
+  void (*action)(PartList* list, int index);
+};
+
+bool IsPrimary(const PartInfo& r) {
+  return IsUsed(&r) && r.number >= 1 && r.number <= 4;
+}
+
+bool CanCreate(const PartList* list, const PartInfo& r) {
+  if (IsUsed(&r)) return false;
+  return r.number == FREE_LOGICAL || list->primaryCount < 4;
+}
+bool CanActivate(const PartList*, const PartInfo& r) {
+  return IsPrimary(r) && (gs_ExpertMode || !IsExtendedType(r.realSystemId));
+}
+bool Used(const PartList*, const PartInfo& r) {
+  return IsUsed(&r);
+}
+bool CanSwap(const PartList* list, const PartInfo& r) {
+  if (!IsUsed(&r)) return false;
+  return IsPrimary(r) ? list->primaryCount >= 2 : r.number >= 5 && list->lastNumber >= 6;
+}
+bool Anything(const PartList*, const PartInfo&) {
+  return true;
+}
+bool CanHide(const PartList*, const PartInfo& r) {
+  return IsUsed(&r) && (gs_ExpertMode || !IsExtendedType(r.realSystemId));
+}
+bool IsFat(const PartList*, const PartInfo& r) {
+  return IsUsed(&r) && (IsFat16Type(r.realSystemId) || IsFat32Type(r.realSystemId));
+}
+
+void Create(PartList* list, int index) {
+  CreateDialog(list, index);
+}
+void Activate(PartList* list, int index) {
+  SetActive(list, &list->entries[index], 1);
+}
+void Retype(PartList* list, int index) {
+  SystemIdDialog(list, index);
+}
+void Delete(PartList* list, int index) {
+  if (AskYesNo(BOX_DIALOGUE, "確 定 要 刪 除 此 分 區 ？")) DeletePartition(list, index);
+}
+void Swap(PartList* list, int index) {
+  SwapDialog(list, index);
+}
+void Hide(PartList* list, int index) {
+  ToggleHidden(list, &list->entries[index]);
+}
+
+// Resizing, the surface test, the sector dump and the DOS tools come with their own parts.
+const RowCommand ROW_COMMANDS[] = {
+    {"1. 創建分區", nullptr, CanCreate, Create},
+    {"2. 設定活動", "2. 取消活動", CanActivate, Activate},
+    {"3. 系統ＩＤ", nullptr, Used, Retype},
+    {"4. 刪除分區", nullptr, Used, Delete},
+    {"5. 調整分區", nullptr, Used, nullptr},
+    {"6. 互換分區", nullptr, CanSwap, Swap},
+    {"7. 檢驗分區", nullptr, Anything, nullptr},
+    {"8. 傾印扇區", nullptr, Anything, nullptr},
+    {"9. 隱藏分區", "9. 解除隱藏", CanHide, Hide},
+    {"0. DOS 工具", nullptr, IsFat, nullptr},
+};
+
+// Whether item i shows its other text for the record.
+bool Other(int i, const PartInfo& r) {
+  if (i == 1) return r.boot == ACTIVE;
+  if (i == 8) return IsHiddenType(r.systemId);
+  return false;
+}
+
+// ---- The tools menu: the whole disk.
+
+struct DiskCommand {
+  const char* text;
+  bool (*allowed)(const PartList* list);
+  void (*action)(PartList* list);
+};
+
+bool Always(const PartList*) {
+  return true;
+}
+bool Savable(const PartList* list) {
+  return list->savable != 0;
+}
+bool SeveralDisks(const PartList*) {
+  return gs_HardDiskCount > 1;
+}
+
+void ResetTable(PartList* list) {
+  if (!AskYesNo(BOX_DIALOGUE, "確 定 要 重 置 分 區 表 ？")) return;
+  // The disk keeps its GPT until the save has been told about it.
+  uint16_t gpt = list->protectiveGpt;
+  ResetListState(list);
+  list->protectiveGpt = gpt;
+  for (PartInfo& r : list->entries) InitPartInfo(&r);
+  InsertFreeBlocks(list);
+  list->modified = MODIFIED_RESET;
+}
+
+void ToggleExpert(PartList*) {
+  gs_ExpertMode = !gs_ExpertMode;
+}
+
+void Fat32(PartList* list) {
+  list->fat32Enabled = static_cast<uint16_t>(AskFat32());
+}
+
+void Rebuild(PartList*) {
+  if (!AskYesNo(BOX_ATTENTION, "確定要重建目前工作盤的 ＭＢＲ ？")) {
+    NotifyCancelled();
+    return;
+  }
+  if (RebuildMbr(gs_WorkDrive) == 0) {
+    InfoBox("重 製 完 成 ！");
+  } else {
+    ShowError(ERR_TABLE_IO);
+  }
+}
+
+void Undo(PartList* list) {
+  UndoMenu(list);
+}
+
+void Save(PartList* list) {
+  int result = SavePartitionTables(list);
+  if (result == 0) list->modified = MODIFIED_NONE;
+  if (result < 0) ShowError(ERR_TABLE_IO);
+}
+
+void Switch(PartList* list) {
+  SwitchWorkDisk(list);
+}
+
+// The sector dump, the surface test and the boot objects come with their own parts.
+const DiskCommand DISK_COMMANDS[] = {
+    {"1. 傾印扇區內容", Always, nullptr},      {"2. 重置分區資料", Always, ResetTable},
+    {"3. 硬盤表面測試", Always, nullptr},      {"4. 處理開機物件", Always, nullptr},
+    {"5. 專家模式切換", Always, ToggleExpert}, {"6. 支 援 FAT32", Always, Fat32},
+    {"7. 重建 ＭＢＲ", Always, Rebuild},       {"8. 備份及回存", Always, Undo},
+    {"9. 儲 存 分 區", Savable, Save},         {"0. 切換工作硬盤", SeveralDisks, Switch},
+};
+
+void PrepareMenu() {
+  gs_Menu.ClearFlags(0xFFFF);
+  gs_Menu.SetFlags(MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY);
+  gs_Menu.SetColors(0x4F, 0x2E);
+}
+
+}  // namespace
+
+void PartitionMenu(PartList* list, int row) {
+  int index = row - 1;
+  if (index < 0 || index >= list->count) return;
+  const PartInfo& r = list->entries[index];
+  DrawPanel(63, 2, 78, 22, nullptr);
+  PrepareMenu();
+  int i = 0;
+  for (const RowCommand& c : ROW_COMMANDS) {
+    gs_Menu.SetItemColor(0x4F);
+    gs_Menu.AddItem(65, 3 + 2 * i, Other(i, r) ? c.otherText : c.text,
+                    c.action != nullptr && c.allowed(list, r));
+    ++i;
+  }
+  int choice = gs_Menu.Run(gs_Tool.partitionMenuItem);
+  gs_Menu.SetColors(0x1F, 0x2E);
+  if (choice < 1) return;
+  gs_Tool.partitionMenuItem = choice;
+  ROW_COMMANDS[choice - 1].action(list, index);
+}
+
+void ToolsMenu(PartList* list) {
+  DrawPanel(3, 2, 22, 22, nullptr);
+  PrepareMenu();
+  int i = 0;
+  for (const DiskCommand& c : DISK_COMMANDS) {
+    gs_Menu.SetItemColor(0x4F);
+    gs_Menu.AddItem(5, 3 + 2 * i, c.text, c.action != nullptr && c.allowed(list));
+    ++i;
+  }
+  int choice = gs_Menu.Run(gs_Tool.toolsMenuItem);
+  gs_Menu.SetColors(0x1F, 0x2E);
+  if (choice < 1) return;
+  gs_Tool.toolsMenuItem = choice;
+  DISK_COMMANDS[choice - 1].action(list);
+}
+
+int AskFat32() {
+  ClearWorkArea();
+  PrintCentered(11, "假如新創建的分區容量 ＞＝５１２ＭＢ 將設定為 FAT32 檔案系統");
+  PrintCentered(14, "但是較早期的 Windows 95、 NT 及 MS-DOS 或一些磁盤工具將不支援該分區");
+  int yes = AskYesNoOnLine("要 使 用 FAT32 檔 案 系 統 嗎 ？ ");
+  ShowMessageLine(nullptr);
+  return yes;
+}

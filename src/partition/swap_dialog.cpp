@@ -1,0 +1,53 @@
+// Exchanging the numbers of two primary or two logical partitions.
+#include "partition/partition_edit.h"
+#include "partition/partition_tool.h"
+#include "ui/error_box.h"
+#include "ui/message_box.h"
+#include "ui/panels.h"
+
+namespace {
+
+int16_t s_SwapLevelLow, s_SwapLevelHigh;  // the numbers a partner may carry
+
+int SameLevel(const PartList* list, int index) {
+  const PartInfo& r = list->entries[index];
+  return IsUsed(&r) && r.number >= s_SwapLevelLow && r.number <= s_SwapLevelHigh;
+}
+
+// 1 to go on with r.
+int DangerCheck(const PartList* list, const PartInfo& r) {
+  if (r.number != 5 || r.startCylinder != list->extStartCylinder || r.startHead > 1 ||
+      !HasBootSignature(&r)) {
+    return 1;
+  }
+  return AskYesNo(BOX_DIALOGUE, "置換此分區於儲存時會有危險，您確定要進行？");
+}
+
+}  // namespace
+
+void SwapDialog(PartList* list, int index) {
+  if (index < 0 || index >= list->count) return;
+  if (!DangerCheck(list, list->entries[index])) return;
+  int16_t number = list->entries[index].number;
+  ClearWorkArea();
+  ShowMessageLine("編 號 %d 分 區 欲 和 那 個 分 區 互 換 ？", number);
+  s_SwapLevelLow = number < 5 ? 1 : 5;
+  s_SwapLevelHigh = number < 5 ? 4 : MAX_PARTS;
+  int row = ShowPartitionList(list, index + 1, LIST_KEEP_FRAME, SameLevel);
+  ShowMessageLine(nullptr);
+  if (row < 1) {
+    NotifyCancelled();
+    return;
+  }
+  int partner = row - 1;
+  if (!DangerCheck(list, list->entries[partner])) return;
+  if (partner != index) {
+    if (CheckSwap(list, index, partner) != 0) {
+      InfoBox("互 換 後 邏 輯 分 區 表 將 無 處 可 放 ！");
+      return;
+    }
+    SwapNumbers(list, index, partner);
+  } else if (list->modified <= 0) {
+    list->modified = MODIFIED_TYPES;
+  }
+}

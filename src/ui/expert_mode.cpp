@@ -1,0 +1,3 @@
+#include "ui/expert_mode.h"
+
+uint16_t gs_ExpertMode;

@@ -1,0 +1,124 @@
+#include "undo/undo_menu.h"
+
+#include <unistd.h>
+
+#include "disk/drive_ops.h"
+#include "dos/dos_files.h"
+#include "partition/partition_notices.h"
+#include "partition/partition_save.h"
+#include "ui/error_box.h"
+#include "ui/input_dialogs.h"
+#include "ui/menu.h"
+#include "ui/message_box.h"
+#include "ui/panels.h"
+#include "undo/undo_file.h"
+
+namespace {
+
+// The save's write with its arguments, as an operation of MakeUndoFile.
+struct TableWrite {
+  int (*write)(PartList*, int, int);
+  PartList* list;
+  int destructive;
+  int fixBoot;
+};
+
+int RunTableWrite(void* argument) {
+  const TableWrite* w = static_cast<const TableWrite*>(argument);
+  return w->write(w->list, w->destructive, w->fixBoot);
+}
+
+int OfferUndo(int (*write)(PartList*, int, int), PartList* list, int destructive, int fixBoot) {
+  TableWrite w = {write, list, destructive, fixBoot};
+  return MakeUndoFile(RunTableWrite, &w, 1);
+}
+
+const UndoOffer UNDO_OFFER = {OfferUndo};
+
+// Asks for a name until one is given that may be written; false after Escape or an empty name.
+bool AskFileName(char* name) {
+  for (;;) {
+    name[0] = '\0';
+    if (!InputFileName(name, UNDO_NAME_WIDTH)) return false;
+    if (ConfirmOverwrite(name)) return true;
+  }
+}
+
+}  // namespace
+
+int MakeUndoFile(UndoOperation operation, void* argument, int ask) {
+  if (ask && !AskYesNo(BOX_DIALOGUE, "是 否 創 建 UNDO 檔 ？")) return 0;
+  char name[UNDO_NAME_WIDTH + 1];
+  if (!AskFileName(name)) return 1;
+  bool done = false;
+  if (UndoBegin(name) == 0) {
+    ShowMessageLine("正 在 創 建 UNDO 檔．．．");
+    int operationResult = operation(argument);
+    ShowMessageLine(nullptr);
+    int endResult = UndoEnd();
+    done = operationResult == 0 && endResult == 0;
+    // Only a file this recording made is removed; UndoBegin removes its own on failure.
+    if (!done) FileDelete(name);
+  }
+  if (!done) {
+    if (!ask) {
+      InfoBox("檔 案 創 建 失 敗！");
+      return 1;
+    }
+    return AskYesNo(BOX_ERROR, "UNDO 檔 創 建 失 敗 ！\n是 否 要 停 止 進 行 ？") ? 1 : 0;
+  }
+  if (!ask) {
+    InfoBox("檔 案 創 建 完 畢！");
+    return 0;
+  }
+  return AskYesNo(BOX_DIALOGUE, "UNDO 檔 創 建 完 成 ！\n是 否 要 繼 續 進 行 ？") ? 0 : 1;
+}
+
+void UndoMenu(PartList* list) {
+  DrawPanel(23, 13, 58, 16, nullptr);
+  gs_Menu.SetFlags(MENU_STAY);
+  gs_Menu.SetColors(0x4F, 0x2E);
+  gs_Menu.AddItem(25, 14, "1. 備份所有硬盤分區表及引導磁區 ", true);
+  gs_Menu.AddItem(25, 15, "2. 回存 UNDO 檔或備份檔到磁盤 ", true);
+  switch (gs_Menu.Run(1)) {
+    case 1:
+      MakeUndoFile(BackupAllTables, nullptr, 0);
+      break;
+    case 2:
+      UndoRestoreDialog(list);
+      break;
+    default:
+      break;
+  }
+}
+
+void UndoRestoreDialog(PartList* list) {
+  if (CheckNoPendingEdit()) return;
+  char name[UNDO_NAME_WIDTH + 1] = {};
+  if (!InputFileName(name, UNDO_NAME_WIDTH)) return;
+  if (FileExists(name, F_OK) == -1) {
+    ShowError(UndoErrorCode(UNDO_CANNOT_OPEN));
+    return;
+  }
+  if (!AskYesNo(BOX_ATTENTION, "確 定 要 回 存 UNDO 檔 ？")) {
+    NotifyCancelled();
+    return;
+  }
+  ShowMessageLine("正 在 回 存 UNDO 檔 請 稍 候．．．");
+  int result = UndoRestore(name);
+  ShowMessageLine(nullptr);
+  if (result != UNDO_OK) {
+    ShowError(UndoErrorCode(result));
+    return;
+  }
+  InfoBox("回存完畢，按任意鍵重新讀取分區表！");
+  uint16_t problems = ReadPartitionTables(gs_WorkDrive, list, 1);
+  if (problems == 0) return;
+  ReportTableProblems(problems);
+  if ((problems & TABLE_DISK_FAILED) && gs_HardDiskCount == 1) ResetListState(list);
+}
+
+void InstallUndo() {
+  gs_UndoSink = &UNDO_RECORDER;
+  gs_UndoOffer = &UNDO_OFFER;
+}

@@ -1,0 +1,143 @@
+; A partition boot sector for the boot tests: reports on COM1 how it was started, then stops.
+; The test writes the probe's name (up to 15 characters and a zero) into NAME_FIELD of each copy.
+; The report is one line between blank-line markers:
+;   BOOT name si=XXXX dl=XX ds=XXXX es=XXXX cs=XXXX area=XXXXXXXXXXXXXXXX
+;   END
+; where area is the 8 bytes at 0000:04F0 (the old-BIOS shim keeps its call counts there).
+;   nasm -f bin boot_probe.asm
+
+bits 16
+org 0x7C00
+
+COM1            equ 0x3F8
+NAME_FIELD      equ 0x1E0
+AREA            equ 0x04F0
+
+start:
+        push cs
+        push es
+        push ds
+        push dx
+        push si
+        xor ax, ax
+        mov ds, ax
+        cld
+        mov si, uart_setup              ; 115200 baud, 8N1: a UART's reset state has 5 data bits
+.setup:
+        lodsw
+        test ax, ax
+        jz .ready
+        mov dx, ax
+        lodsb
+        out dx, al
+        jmp .setup
+.ready:
+        mov si, text_boot
+        call print
+        mov si, 0x7C00 + NAME_FIELD
+        call print
+        mov si, text_si
+        call print
+        pop ax
+        call hex16
+        mov si, text_dl
+        call print
+        pop ax
+        call hex8
+        mov si, text_ds
+        call print
+        pop ax
+        call hex16
+        mov si, text_es
+        call print
+        pop ax
+        call hex16
+        mov si, text_cs
+        call print
+        pop ax
+        call hex16
+        mov si, text_area
+        call print
+        mov bx, AREA
+.area:
+        mov al, [bx]
+        call hex8
+        inc bx
+        cmp bx, AREA + 8
+        jb .area
+        mov si, text_end
+        call print
+        mov dx, COM1 + 5
+.drain:
+        in al, dx
+        test al, 0x40                   ; the last character has left the transmitter
+        jz .drain
+        xchg bx, bx                     ; ends a Bochs run (magic break), a no-op elsewhere
+.stop:
+        cli
+        hlt
+        jmp .stop
+
+; The zero-terminated text at DS:SI.
+print:
+        lodsb
+        test al, al
+        jz .done
+        call put
+        jmp print
+.done:
+        ret
+
+hex16:
+        push ax
+        mov al, ah
+        call hex8
+        pop ax
+hex8:
+        push ax
+        shr al, 4
+        call .digit
+        pop ax
+        and al, 0x0F
+.digit:
+        add al, '0'
+        cmp al, '9'
+        jbe put
+        add al, 'A' - '9' - 1
+; One character to COM1, once the transmitter is empty.
+put:
+        push dx
+        push ax
+        mov dx, COM1 + 5
+.wait:
+        in al, dx
+        test al, 0x20
+        jz .wait
+        pop ax
+        mov dx, COM1
+        out dx, al
+        pop dx
+        ret
+
+uart_setup:     dw COM1 + 3
+                db 0x80                 ; divisor latch
+                dw COM1
+                db 1
+                dw COM1 + 1
+                db 0
+                dw COM1 + 3
+                db 0x03                 ; 8 data bits, no parity, 1 stop bit
+                dw 0
+text_boot:      db 10, "BOOT ", 0
+text_si:        db " si=", 0
+text_dl:        db " dl=", 0
+text_ds:        db " ds=", 0
+text_es:        db " es=", 0
+text_cs:        db " cs=", 0
+text_area:      db " area=", 0
+text_end:       db 10, "END", 10, 0
+
+        times NAME_FIELD - ($ - $$) db 0
+        db "?"
+        times 0x1FE - ($ - $$) db 0
+        dw 0xAA55

@@ -1,0 +1,36 @@
+#include "bootmgr/type_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(TypeNames, NamesHiddenTypesStatesAndUnknownIds) {
+  struct {
+    int index;
+    std::string name;
+  } const cases[] = {
+      {0x00, "none"},
+      {0x06, "DOS FAT16 >=32M"},
+      {0x0E, "DOS FATs(LBA)"},
+      {0x20, "KVN Boot Manage"},
+      {0x85, "Linux extended"},
+      {0xEF, "EFI (FAT-12/16)"},
+      {0xFF, "BBT"},
+      {0x1C, "[隱藏分區]"},
+      {0x26, "[隱藏分區]"},
+      {0x0D, "不詳的系統ID"},
+      {256, "不詳的系統ID"},
+      {257, "軟盤機"},
+      {258, "備份ID遺失"},
+      {259, "[目前無法激活]"},
+      {-1, "不詳的系統ID"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TypeName(c.index), c.name) << c.index;
+  int named = 0;
+  for (int id = 0; id < 256; ++id) named += HasTypeName(id);
+  EXPECT_EQ(named, 80 + 8);  // the named IDs and the eight hidden types
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+"""'/undo FILE' in the real console: the restore, its box, its exit status, and the image."""
+
+import os
+import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sessions"))
+import session  # noqa: E402
+
+SECTOR = 512
+
+
+def undo_file(records, format_number=0x2000, checksum_delta=0):
+    """records: (drive, lba, bytes of whole sectors)."""
+    body = b"".join(struct.pack("<BIH", d, lba, len(data) // SECTOR) + data
+                    for d, lba, data in records)
+    checksum = (0xFF + sum(body) + checksum_delta) & 0xFF
+    header = b"Korvana UndoFile\0" + struct.pack("<HHHB", 0x2345, 0xAA55, format_number, 1)
+    header += bytes(28) + bytes([checksum])
+    return header + body
+
+
+def screen(run, shot):
+    return "\n".join(run.text(shot))
+
+
+def main(korvana):
+    checks = session.Checks()
+    expect = checks.expect
+    good = [(0x80, 0, b"\xA5" * SECTOR), (0x80, 2000, b"\x5A" * (2 * SECTOR))]
+    cases = [
+        # name, file bytes (None: no file), exit status, text on the screen, image changed
+        ("a good file", undo_file(good), 0, "UNDO 檔 或 備 份 檔 回 存 完 畢 ！", True),
+        ("no such file", None, 1, "無法開啟或創建此檔！", False),
+        ("a wrong checksum", undo_file(good, checksum_delta=1), 1,
+         "UNDO 檔總和值(Check SUM)不正確！", False),
+        ("an old format", undo_file(good, format_number=0x1FFF), 1, "檔案內容錯誤或版本不相容！",
+         False),
+        ("a second disk that is not there", undo_file(good + [(0x81, 0, b"\0" * SECTOR)]), 1,
+         "硬盤寫入失敗！", False),
+    ]
+    for name, contents, status, text, changed in cases:
+        with session.scratch() as d:
+            disk = session.image(d)
+            with open(disk, "r+b") as f:
+                f.write(b"\x11" * (2002 * SECTOR))
+            with open(disk, "rb") as f:
+                before = f.read()
+            path = os.path.join(d, "changes.und")
+            if contents is not None:
+                with open(path, "wb") as f:
+                    f.write(contents)
+            r = session.run(korvana, ["--disk", disk, "/undo", path], "shot box\nkey Enter\n", d)
+            expect(r.status == status, f"{name}: exit status {status}, not {r.status}")
+            expect(text in screen(r, "box"), f"{name}: the box says {text}")
+            expect("Bye Bye!" not in r.out, f"{name}: no Bye Bye")
+            with open(disk, "rb") as f:
+                after = f.read()
+            if changed:
+                expect(after[:SECTOR] == b"\xA5" * SECTOR, f"{name}: the first record written")
+                expect(after[2000 * SECTOR:2002 * SECTOR] == b"\x5A" * (2 * SECTOR),
+                       f"{name}: the second record written")
+                expect(after[SECTOR:2000 * SECTOR] == before[SECTOR:2000 * SECTOR],
+                       f"{name}: nothing else written")
+            else:
+                expect(after == before, f"{name}: the image is untouched")
+            if contents is None:
+                expect(f"filename: {path}" in screen(r, "box"), f"{name}: the name is printed")
+    return checks.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
