@@ -163,7 +163,10 @@ int WriteTables(PartList* list, int destructive, int fixBoot) {
       if (status != 0) result = -1;
     }
   }
-  if (WriteSectors(0, 1, mbr) != 0) result = -1;
+  // The chain and the wiped sectors reach the disk before the MBR that points at them, and the
+  // MBR before the save says it is done: a sync that fails is a write that failed.
+  if (FlushDrive(gs_WorkDrive) != 0) result = -1;
+  if (WriteSectors(0, 1, mbr) != 0 || FlushDrive(gs_WorkDrive) != 0) result = -1;
   SortList(list, 0);
   if (result == 0 && IsRealWrite()) list->modified = MODIFIED_NONE;
   if (gs_BreakControl != nullptr) gs_BreakControl->restore();

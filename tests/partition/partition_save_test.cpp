@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -172,6 +173,16 @@ TEST_F(SaveTest, FailedWriteInTheMiddleReportsAndKeepsTheChangesPending) {
   vpc::ClearFaults(0x80);
   vpc::MarkBadSectors(0x80, 0, 1);
   EXPECT_EQ(WriteTables(&list, 0, 0), -1);
+}
+
+TEST_F(SaveTest, SyncThatFailsIsAFailedSave) {
+  ThreeLogicals();
+  vpc::FailSyncs(0x80, EIO);
+  EXPECT_EQ(WriteTables(&list, 0, 0), -1);
+  EXPECT_NE(list.modified, MODIFIED_NONE);
+  vpc::FailSyncs(0x80, 0);
+  EXPECT_EQ(WriteTables(&list, 0, 0), 0);
+  EXPECT_EQ(list.modified, MODIFIED_NONE);
 }
 
 // A synthetic FAT32 boot sector at the start of partition 1 (cylinders 0-99): one sector a
