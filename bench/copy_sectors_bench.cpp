@@ -69,10 +69,10 @@ double TimeCopySectors(const std::string& path) {
 }
 
 double TimeDd(const std::string& path) {
-  std::string command = "dd if='" + path + "' of='" + path + "' bs=5120 conv=notrunc skip=" +
-                        std::to_string(SOURCE_LBA / 10) + " seek=" +
-                        std::to_string(TARGET_LBA / 10) + " count=" + std::to_string(COUNT / 10) +
-                        " status=none";
+  std::string command = "dd if='" + path + "' of='" + path +
+                        "' bs=5120 conv=notrunc skip=" + std::to_string(SOURCE_LBA / 10) +
+                        " seek=" + std::to_string(TARGET_LBA / 10) +
+                        " count=" + std::to_string(COUNT / 10) + " status=none";
   double start = Now();
   if (std::system(command.c_str()) != 0) {
     std::fprintf(stderr, "dd failed\n");
