@@ -6,9 +6,7 @@ Bochs's debugger still saves the VGA text page. Each case has a work directory o
 """
 
 import argparse
-import concurrent.futures
 import os
-import shutil
 import subprocess
 import sys
 
@@ -110,24 +108,7 @@ def main():
     with open(args.image, "rb") as f:
         tools.image = f.read()
 
-    shutil.rmtree(args.work_dir, ignore_errors=True)
-    directories = {name: os.path.join(args.work_dir, f"case{i}") for i, name in enumerate(CASES)}
-    for directory in directories.values():
-        os.makedirs(directory)
-    with concurrent.futures.ThreadPoolExecutor(max_workers=len(CASES)) as pool:
-        futures = {name: pool.submit(run, tools, directories[name]) for name, run in CASES.items()}
-    failed = 0
-    for name, future in futures.items():
-        faults = future.result()
-        if faults:
-            failed += 1
-            for fault in faults:
-                print(f"FAULT: {name}: {fault}")
-        else:
-            shutil.rmtree(directories[name])
-    print(f"{len(CASES) - failed} of {len(CASES)} Bochs boots as expected")
-    return 1 if failed else 0
-
+    return mbr_boot.run_cases(CASES, tools, args.work_dir, len(CASES), "Bochs boots")
 
 if __name__ == "__main__":
     sys.exit(main())

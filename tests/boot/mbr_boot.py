@@ -298,13 +298,19 @@ def main():
     args = parser.parse_args()
     tools = Tools(args)
 
-    shutil.rmtree(args.work_dir, ignore_errors=True)
+    return run_cases(CASES, tools, args.work_dir, args.jobs, "boots")
+
+
+def run_cases(cases, tools, work_dir, jobs, what):
+    """Runs every case in a directory of its own, at most jobs at once; prints each fault and a
+    count; the exit status. The directories of cases that passed are removed."""
+    shutil.rmtree(work_dir, ignore_errors=True)
     directories = {}
-    for i, name in enumerate(CASES):
-        directories[name] = os.path.join(args.work_dir, f"case{i}")
+    for i, name in enumerate(cases):
+        directories[name] = os.path.join(work_dir, f"case{i}")
         os.makedirs(directories[name])
-    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = {name: pool.submit(run, tools, directories[name]) for name, run in CASES.items()}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        futures = {name: pool.submit(run, tools, directories[name]) for name, run in cases.items()}
     failed = 0
     for name, future in futures.items():
         faults = future.result()
@@ -314,9 +320,8 @@ def main():
                 print(f"FAULT: {name}: {fault}")
         else:
             shutil.rmtree(directories[name])
-    print(f"{len(CASES) - failed} of {len(CASES)} boots as expected")
+    print(f"{len(cases) - failed} of {len(cases)} {what} as expected")
     return 1 if failed else 0
-
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "disk/drives.h"
+#include "partition/partition_edit.h"
 #include "partition/partition_list.h"
 #include "support/temp_image.h"
 
@@ -46,6 +47,24 @@ class PartitionDisk : public ::testing::Test {
   void Put(uint32_t lba, const std::vector<uint8_t>& bytes) const { image->Write(lba, bytes); }
   uint16_t Read(int strict = 1) { return ReadPartitionTables(disk, &list, strict); }
   int Index(int number) const { return FindByNumber(&list, number) - 1; }
+  // A blank disk: one free block over every cylinder.
+  void Blank(Geometry g = SMALL_DISK) {
+    Attach(g);
+    ASSERT_EQ(Read(), TABLE_INVALID);
+  }
+  void Create(int index, uint32_t start, uint32_t end, int kind) {
+    ASSERT_EQ(CreatePartition(&list, index, start, end, kind), 0) << Summary(list);
+  }
+  // Primary 1 on 0-99, extended 2 on 100-499 with logicals 5, 6, 7 on 100-199, 200-299, 300-399.
+  void ThreeLogicals() {
+    Blank();
+    Create(0, 0, 99, KIND_PRIMARY);
+    Create(1, 100, 499, KIND_EXTENDED);
+    for (uint32_t start : {100u, 200u, 300u})
+      Create(list.count - 1, start, start + 99, KIND_LOGICAL);
+    ASSERT_EQ(Summary(list),
+              "1:06:0-99 2:05:100-499 5:06:100-199 6:06:200-299 7:06:300-399 -1:00:400-499");
+  }
 
   std::unique_ptr<TempImage> image;
   Geometry geometry{};

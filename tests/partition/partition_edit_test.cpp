@@ -6,27 +6,7 @@
 
 namespace {
 
-class EditTest : public PartitionDisk {
- protected:
-  // A blank disk: one free block over every cylinder.
-  void Blank(Geometry g = SMALL_DISK) {
-    Attach(g);
-    ASSERT_EQ(Read(), TABLE_INVALID);
-  }
-  void Create(int index, uint32_t start, uint32_t end, int kind) {
-    ASSERT_EQ(CreatePartition(&list, index, start, end, kind), 0) << Summary(list);
-  }
-  // Primary 1 on 0-99, extended 2 on 100-499 with logicals 5, 6, 7 on 100-199, 200-299, 300-399.
-  void ThreeLogicals() {
-    Blank();
-    Create(0, 0, 99, KIND_PRIMARY);
-    Create(1, 100, 499, KIND_EXTENDED);
-    for (uint32_t start : {100u, 200u, 300u})
-      Create(list.count - 1, start, start + 99, KIND_LOGICAL);
-    ASSERT_EQ(Summary(list),
-              "1:06:0-99 2:05:100-499 5:06:100-199 6:06:200-299 7:06:300-399 -1:00:400-499");
-  }
-};
+using EditTest = PartitionDisk;
 
 struct TypeCase {
   uint32_t start, end;

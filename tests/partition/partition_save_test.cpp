@@ -27,20 +27,6 @@ uint16_t Word(const std::vector<uint8_t>& s, int at) {
 
 class SaveTest : public PartitionDisk {
  protected:
-  void Blank(Geometry g = SMALL_DISK) {
-    Attach(g);
-    ASSERT_EQ(Read(), TABLE_INVALID);
-  }
-  void Create(int index, uint32_t start, uint32_t end, int kind) {
-    ASSERT_EQ(CreatePartition(&list, index, start, end, kind), 0) << Summary(list);
-  }
-  void ThreeLogicals() {
-    Blank();
-    Create(0, 0, 99, KIND_PRIMARY);
-    Create(1, 100, 499, KIND_EXTENDED);
-    for (uint32_t start : {100u, 200u, 300u})
-      Create(list.count - 1, start, start + 99, KIND_LOGICAL);
-  }
   void TearDown() override {
     gs_TableChanged = 0;
     PartitionDisk::TearDown();
