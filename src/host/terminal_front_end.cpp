@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <deque>
 #include <string>
 
 #include "host/front_end.h"
@@ -127,6 +128,7 @@ class TerminalFrontEnd : public FrontEnd {
   LiveWaits waits_;
   uint16_t shown_[SCREEN_ROWS][SCREEN_COLUMNS] = {};
   bool tooSmall_ = false;
+  std::deque<uint16_t> held_;  // typed, waiting for the screen to be seen or for buffer room
   bool cursorOn_ = false;
   int cursorX_ = -1;
   int cursorY_ = -1;
@@ -201,17 +203,21 @@ void TerminalFrontEnd::Turn(vpc::KeyWait why) {
 }
 
 // When the program looks for a key and finds none: time passes, the bell rings, the screen is
-// shown when it changed, and a key typed meanwhile goes into the keyboard buffer.
+// shown when it changed, and a key typed meanwhile goes into the keyboard buffer. Keys typed
+// while the terminal is too small to show the screen are held until it can be seen again: what
+// they do should not happen unseen.
 void TerminalFrontEnd::TakeTurn(vpc::KeyWait why) {
   waits_.PassTime();
   if (waits_.BellRang()) beep();
   if (waits_.RefreshDue(why)) Show(false);
-  TerminalInput input = ReadTerminalKey(waits_.Timeout(why));
+  TerminalInput input = ReadTerminalKey(held_.empty() || tooSmall_ ? waits_.Timeout(why) : 0);
   if (input.resized) Show(true);
-  for (uint16_t keystroke : input.keystrokes) vpc::PushKey(keystroke);
+  held_.insert(held_.end(), input.keystrokes.begin(), input.keystrokes.end());
+  while (!tooSmall_ && !held_.empty() && vpc::PushKey(held_.front())) held_.pop_front();
   waits_.Returned();
 }
 
+// Only the rows that changed since they were last shown are drawn again, unless everything is.
 void TerminalFrontEnd::Show(bool everything) {
   if (LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS) {
     if (everything || !tooSmall_) ShowTooSmall();
@@ -221,10 +227,11 @@ void TerminalFrontEnd::Show(bool everything) {
   if (tooSmall_) everything = true;
   tooSmall_ = false;
   bool cursorOn = (gs_CursorState & CURSOR_ENABLED) != 0;
-  bool same = std::memcmp(shown_, ScreenCells, sizeof shown_) == 0 && cursorOn == cursorOn_ &&
-              (!cursorOn || (cursorX_ == gs_CursorX && cursorY_ == gs_CursorY));
-  if (same && !everything) return;
-  std::memcpy(shown_, ScreenCells, sizeof shown_);
+  bool cursorSame =
+      cursorOn == cursorOn_ && (!cursorOn || (cursorX_ == gs_CursorX && cursorY_ == gs_CursorY));
+  bool cellsSame = std::memcmp(shown_, ScreenCells, sizeof shown_) == 0;
+  if (cellsSame && cursorSame && !everything) return;
+  ++LiveFrontEndActivity().redraws;
   if (everything) {
     erase();
     clearok(stdscr, TRUE);
@@ -232,6 +239,9 @@ void TerminalFrontEnd::Show(bool everything) {
   // A character that fills two cells but that the terminal gives one column gets a blank behind
   // it, so every row keeps its 80 columns.
   for (int row = 0; row < SCREEN_ROWS; ++row) {
+    if (!everything && std::memcmp(shown_[row], ScreenCells[row], sizeof shown_[row]) == 0) {
+      continue;
+    }
     int column = 0;
     for (const ScreenChar& c : DecodeScreenRow(row)) {
       auto ch = static_cast<wchar_t>(c.ch);
@@ -242,6 +252,7 @@ void TerminalFrontEnd::Show(bool everything) {
       column += c.cells;
     }
   }
+  std::memcpy(shown_, ScreenCells, sizeof shown_);
   PlaceCursor();
   refresh();
 }

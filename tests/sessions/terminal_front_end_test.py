@@ -6,10 +6,12 @@ Usage: terminal_front_end_test.py PROBE KORVANA GOLDEN_TEXT
 The probe shows the test screen with a menu below its box. Checked: every character of the test
 screen (the text form in GOLDEN_TEXT) stands at its cell's column, Chinese included; the colours
 of known cells; the menu's bar moves with Down; the bell reaches the terminal; a small terminal
-is told so and the screen comes back; the DOS shell (F5) gets a working terminal and the screen
-is redrawn after "exit"; Ctrl-C is the program's Ctrl-Break and its last words appear once the
-terminal is handed back; the terminal's keys become the PC's keystroke words. The console itself
-starts and ends the same way, and refuses to start on a terminal that cannot show its screen.
+is told so, the screen comes back and keys typed meanwhile wait for it; the DOS shell (F5) gets
+a working terminal and the screen is redrawn after "exit"; Ctrl-C is the program's Ctrl-Break
+and its last words appear once the terminal is handed back; the terminal's keys become the PC's
+keystroke words; a program waiting for a key wakes the front end about once a timer tick. The
+console itself starts and ends the same way, and refuses to start on a terminal that cannot
+show its screen.
 Exit status 77 (skipped) without tmux.
 """
 import os
@@ -279,9 +281,39 @@ def keys_session(checks, probe):
         ticks, elapsed = int(shown().group(1)) - before, time.time() - started
         checks.expect(17 <= ticks <= 18.2 * elapsed + 3,
                       "%d ticks passed in %.2f seconds" % (ticks, elapsed))
+        # A key typed while the terminal is too small waits until the screen can be seen.
+        pane.tmux("resize-window", "-t", "t", "-x", "60", "-y", "20")
+        pane.wait_text("needs a terminal of 80x25")
         pane.keys("-l", "q")
+        time.sleep(1)
+        checks.expect("exited" not in pane.text(),
+                      "a key typed on a small terminal was acted on unseen:\n" + pane.text())
+        pane.tmux("resize-window", "-t", "t", "-x", "80", "-y", "25")
         checks.expect(pane.wait_text("probe ended") and pane.wait_text("exited 0"),
                       "the probe did not end:\n" + pane.text())
+    finally:
+        pane.close()
+
+
+# A program waiting for a key with its spinner turning: the front end wakes about once a timer
+# tick (18.2 a second) and draws the spinner's turns, not a picture every few milliseconds.
+IDLE_LINE = r"idle [\d.]+ s: ([\d.]+) turns a second, ([\d.]+) redraws a second"
+
+
+def idle_session(checks, probe):
+    pane = Pane(session_command(probe, ["/idle"]))
+    try:
+        if not checks.expect(pane.wait_text(" Ab"), "the probe's screen never appeared"):
+            return
+        pane.keys("-l", "a")
+        time.sleep(2)
+        pane.keys("-l", "b")
+        checks.expect(pane.wait_text("exited 0"), "the probe did not end:\n" + pane.text())
+        found = re.search(IDLE_LINE, pane.text())
+        if checks.expect(found, "no idle report:\n" + pane.text()):
+            turns, redraws = float(found.group(1)), float(found.group(2))
+            checks.expect(turns <= 40 and 5 <= redraws <= 25,
+                          "idle: %.1f wake-ups and %.1f redraws a second" % (turns, redraws))
     finally:
         pane.close()
 
@@ -343,6 +375,7 @@ def main():
     checks = Checks()
     probe_session(checks, probe, golden)
     keys_session(checks, probe)
+    idle_session(checks, probe)
     console_sessions(checks, korvana)
     for failure in checks.failures:
         print("FAILED: " + failure)
