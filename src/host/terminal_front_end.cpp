@@ -1,6 +1,7 @@
 // The terminal front end: the character cells on the terminal through ncursesw, each in the 16
 // colours of its attribute, and the terminal's keys as BIOS keystrokes. The terminal is in raw
-// mode, so Ctrl-C is a key (the program's Ctrl-Break), not a signal.
+// mode, so Ctrl-C is a key (the program's Ctrl-Break), not a signal; a signal that ends the
+// process gives the terminal back as it was first.
 #include <curses.h>
 #include <langinfo.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "host/screenshot.h"
 #include "host/terminal_front_end_keys.h"
 #include "host/terminal_front_end_output.h"
+#include "host/terminal_front_end_signals.h"
 #include "host/terminal_front_end_type.h"
 #include "platform/virtual/virtual_keyboard.h"
 #include "platform/virtual/virtual_video.h"
@@ -124,7 +126,9 @@ class TerminalFrontEnd : public FrontEnd {
   SCREEN* screen_ = nullptr;
   bool suspended_ = false;
   Palette palette_;
-  HeldOutput output_;
+  HeldOutput output_{STDOUT_FILENO};
+  HeldOutput errors_{STDERR_FILENO};
+  TerminalRescue rescue_;
   LiveWaits waits_;
   uint16_t shown_[SCREEN_ROWS][SCREEN_COLUMNS] = {};
   bool tooSmall_ = false;
@@ -147,14 +151,21 @@ bool TerminalFrontEnd::Start(std::string& message) {
     message = "cannot write to the terminal";
     return false;
   }
+  rescue_.terminalFd = fd;
+  tcgetattr(fd, &rescue_.modes);
+  rescue_.held[0] = &output_;
+  rescue_.held[1] = &errors_;
+  CatchFatalSignals(&rescue_);
   screen_ = newterm(term, out_, stdin);
   if (screen_ == nullptr) {
+    ReleaseFatalSignals();
     message = std::string("cannot show the screen on a terminal of type ") + term;
     std::fclose(out_);
     out_ = nullptr;
     return false;
   }
   set_term(screen_);
+  SetRestoreSequence(&rescue_);
   raw();
   noecho();
   nonl();
@@ -164,6 +175,7 @@ bool TerminalFrontEnd::Start(std::string& message) {
   palette_.Init();
   FindTerminalKeys();
   output_.Hold();
+  errors_.Hold();
   waits_.Restart();
   running_ = this;
   vpc::SetKeySource(Turn);
@@ -180,12 +192,16 @@ void TerminalFrontEnd::Stop() {
   std::fclose(out_);
   out_ = nullptr;
   output_.Release();
+  errors_.Release();
+  ReleaseFatalSignals();
 }
 
 void TerminalFrontEnd::Suspend() {
   if (suspended_) return;
   endwin();
+  SetTerminalOwned(false);
   output_.Release();
+  errors_.Release();
   suspended_ = true;
 }
 
@@ -193,7 +209,9 @@ void TerminalFrontEnd::Resume() {
   if (!suspended_) return;
   suspended_ = false;
   output_.Hold();
+  errors_.Hold();
   reset_prog_mode();
+  SetTerminalOwned(true);
   waits_.Restart();
   Show(true);
 }

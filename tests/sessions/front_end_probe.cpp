@@ -7,6 +7,8 @@
 // (the count so far and the last four, in hex) and the BIOS tick count when the last came, until
 // it reads a "q".
 //
+// It writes a line on standard error as it starts, while the front end has the screen.
+//
 // With /idle it waits for a key twice, the spinner turning, and then writes on standard output
 // how often the front end woke and drew a picture, per second, between the two keys.
 #include <cstdio>
@@ -81,6 +83,7 @@ void MeasureIdling() {
 }
 
 int ProbeMain(int argc, char** argv) {
+  std::fprintf(stderr, "probe: a line on standard error\n");
   SetBreakExit();
   ScreenStart();
   DrawTestScreen();
