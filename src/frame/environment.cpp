@@ -2,10 +2,14 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "bios/swap_control.h"
 #include "disk/drive_ops.h"
@@ -35,6 +39,8 @@ bool gs_CriticalSaved;
 FarPtr gs_SavedCriticalVector;
 bool gs_BreakExits = true;
 bool gs_InShell;
+
+const char* const NO_INTERPRETER = "找 不 到 命 令 解 譯 器 ！";
 
 // DOS asks what to do about a failed device call: ignore, so the call fails back to the program.
 void CriticalErrorHandler(RegisterBlock& regs, SegmentBlock&) {
@@ -81,29 +87,59 @@ void ForEachDriveFromLast(int (*DriveOps::*slot)(DriveInfo*)) {
   }
 }
 
-// The interpreter runs as a child with the terminal; like a DOS program waiting for EXEC, the
-// console ignores the interrupt keys meanwhile.
-int RunInterpreter() {
+// Whether path names a program that can be run: a file with execute permission, found in PATH
+// unless the name has a slash, as posix_spawnp finds it.
+bool Runnable(const std::string& path) {
+  auto executable = [](const std::string& file) {
+    struct stat info;
+    return stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(file.c_str(), X_OK) == 0;
+  };
+  if (path.find('/') != std::string::npos) return executable(path);
+  const char* search = std::getenv("PATH");
+  std::string directories = search != nullptr ? search : "/bin:/usr/bin";
+  size_t start = 0;
+  for (;;) {
+    size_t end = directories.find(':', start);
+    std::string directory = directories.substr(start, end - start);
+    if (executable((directory.empty() ? "." : directory) + "/" + path)) return true;
+    if (end == std::string::npos) return false;
+    start = end + 1;
+  }
+}
+
+// The command interpreter to run, COMSPEC else SHELL; null when neither names one that can run.
+const char* Interpreter() {
   const char* path = std::getenv("COMSPEC");
   if (path == nullptr || *path == 0) path = std::getenv("SHELL");
-  if (path == nullptr || *path == 0) return -1;
+  if (path == nullptr || *path == 0 || !Runnable(path)) return nullptr;
+  return path;
+}
+
+// The interpreter runs as a child with the terminal; like a DOS program waiting for EXEC, the
+// console ignores the interrupt keys meanwhile. False when it could not be started; *result is
+// its exit status, -1 when it did not exit normally or its status was lost (with SIGCHLD
+// ignored, the system reaps the child itself and waitpid finds none).
+bool RunInterpreter(const char* path, int* result) {
   struct sigaction ignore = {}, oldInt, oldQuit;
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGINT, &ignore, &oldInt);
   sigaction(SIGQUIT, &ignore, &oldQuit);
   char* argv[] = {const_cast<char*>(path), nullptr};
   pid_t child;
-  int result = -1;
+  *result = -1;
   std::fflush(stdout);
-  if (posix_spawnp(&child, path, nullptr, nullptr, argv, environ) == 0) {
+  bool started = posix_spawnp(&child, path, nullptr, nullptr, argv, environ) == 0;
+  if (started) {
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
+    pid_t waited;
+    while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
     }
-    result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (waited == child && WIFEXITED(status)) *result = WEXITSTATUS(status);
   }
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGQUIT, &oldQuit, nullptr);
-  return result;
+  return started;
 }
 
 }  // namespace
@@ -152,12 +188,21 @@ int DosShell() {
     gs_InShell = false;
     return 0;
   }
+  const char* interpreter = Interpreter();
+  if (interpreter == nullptr) {
+    ErrorBox(NO_INTERPRETER);
+    RestoreScreen();
+    SetColor(color);
+    gs_InShell = false;
+    return -1;
+  }
   ScreenStop();
   SwapFilterSet(SWAP_ON);
   RestoreCriticalErrorHandler();
   if (gs_ShellHooks != nullptr) gs_ShellHooks->leave();
-  std::printf("type 'EXIT' back to Korvana");
-  int result = RunInterpreter();
+  std::printf("type 'EXIT' back to Korvana\n");
+  int result;
+  bool ran = RunInterpreter(interpreter, &result);
   if (gs_ShellHooks != nullptr) gs_ShellHooks->back();
   ProbeDisplay();
   InstallCriticalErrorHandler();
@@ -166,6 +211,10 @@ int DosShell() {
   ScreenStart();
   RestoreScreen();
   SetColor(color);
+  if (!ran) {
+    ErrorBox(NO_INTERPRETER);
+    result = -1;
+  }
   gs_InShell = false;
   return result;
 }

@@ -14,7 +14,8 @@ void SetBreakExit();
 void SetBreakIgnore();
 
 // The F5 action: asks, then runs the command interpreter (COMSPEC, else SHELL) and rebuilds the
-// console. The interpreter's exit status, -1 when none could be run, 0 when declined.
+// console. The interpreter's exit status, -1 when none could be run (an error box says so) or its
+// status is unknown, 0 when declined.
 int DosShell();
 
 // The host's front end steps aside while the interpreter has the terminal.

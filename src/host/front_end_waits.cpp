@@ -45,11 +45,20 @@ bool LiveWaits::RefreshDue(vpc::KeyWait why) {
   return true;
 }
 
+// PassTime has just brought virtual time up to less than a millisecond behind real time, so the
+// virtual time to the next tick is the real time to wait for it.
 int LiveWaits::Timeout(vpc::KeyWait why) const {
-  if (why == vpc::KeyWait::READ) return READ_WAIT_MS;
-  return MonotonicMicroseconds() - returned_ >= POLL_INTERVAL_MS * US_PER_MS ? 0 : POLL_INTERVAL_MS;
+  bool worked = MonotonicMicroseconds() - returned_ >= POLL_INTERVAL_MS * US_PER_MS;
+  if (why == vpc::KeyWait::POLL && worked) return 0;
+  return static_cast<int>(vpc::MillisecondsToNextTick());
 }
 
 void LiveWaits::Returned() {
   returned_ = MonotonicMicroseconds();
+  ++LiveFrontEndActivity().turns;
+}
+
+LiveActivity& LiveFrontEndActivity() {
+  static LiveActivity activity;
+  return activity;
 }

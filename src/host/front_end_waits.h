@@ -1,7 +1,8 @@
 // How a live front end (terminal or window) spends the program's waits for a key: real time
 // passes on the virtual clock, the screen is shown when the program waits, and a program that
-// polls the keyboard in a tight loop is held back a little so that it does not burn the host's
-// processor, while one that polls now and then during long work is not slowed down.
+// waits (reads the keyboard, or polls it in a tight loop) sleeps until a key comes or the next
+// timer tick is due, so that an idle console costs the host next to nothing; one that polls now
+// and then during long work is not slowed down.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +25,10 @@ class LiveWaits {
   // REFRESH_INTERVAL_MS while it polls. Counts the time from now when it says yes.
   bool RefreshDue(vpc::KeyWait why);
 
-  // How long this call of the key source may wait for input, in milliseconds: a read waits up
-  // to READ_WAIT_MS (the BIOS asks again while no key came), a poll waits until POLL_INTERVAL_MS
-  // has passed since the previous call returned.
+  // How long this call of the key source may wait for input, in milliseconds: until the next
+  // timer tick is due for a read (the BIOS asks again while no key came) and for a poll that
+  // came less than POLL_INTERVAL_MS after the previous call returned (a program that does
+  // nothing but poll); not at all for a poll after longer work.
   int Timeout(vpc::KeyWait why) const;
 
   // The key source returns to the program now.
@@ -35,7 +37,6 @@ class LiveWaits {
   // Whether the program rang the bell since the last call (or since Restart).
   bool BellRang();
 
-  static constexpr int READ_WAIT_MS = 50;
   static constexpr int POLL_INTERVAL_MS = 1;
   static constexpr int REFRESH_INTERVAL_MS = 20;
 
@@ -45,3 +46,12 @@ class LiveWaits {
   uint64_t refreshed_ = MonotonicMicroseconds();  // the screen was last shown
   uint32_t bells_ = 0;                            // bells the front end has shown
 };
+
+// What the live front ends have done since the process started, for the tests of their idling:
+// the key source's returns to the program, and the pictures drawn because the screen changed
+// (or had to be drawn anew).
+struct LiveActivity {
+  uint64_t turns = 0;
+  uint64_t redraws = 0;
+};
+LiveActivity& LiveFrontEndActivity();

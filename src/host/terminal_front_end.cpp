@@ -1,6 +1,7 @@
 // The terminal front end: the character cells on the terminal through ncursesw, each in the 16
 // colours of its attribute, and the terminal's keys as BIOS keystrokes. The terminal is in raw
-// mode, so Ctrl-C is a key (the program's Ctrl-Break), not a signal.
+// mode, so Ctrl-C is a key (the program's Ctrl-Break), not a signal; a signal that ends the
+// process gives the terminal back as it was first.
 #include <curses.h>
 #include <langinfo.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <deque>
 #include <string>
 
 #include "host/front_end.h"
@@ -17,6 +19,7 @@
 #include "host/screenshot.h"
 #include "host/terminal_front_end_keys.h"
 #include "host/terminal_front_end_output.h"
+#include "host/terminal_front_end_signals.h"
 #include "host/terminal_front_end_type.h"
 #include "platform/virtual/virtual_keyboard.h"
 #include "platform/virtual/virtual_video.h"
@@ -123,10 +126,13 @@ class TerminalFrontEnd : public FrontEnd {
   SCREEN* screen_ = nullptr;
   bool suspended_ = false;
   Palette palette_;
-  HeldOutput output_;
+  HeldOutput output_{STDOUT_FILENO};
+  HeldOutput errors_{STDERR_FILENO};
+  TerminalRescue rescue_;
   LiveWaits waits_;
   uint16_t shown_[SCREEN_ROWS][SCREEN_COLUMNS] = {};
   bool tooSmall_ = false;
+  std::deque<uint16_t> held_;  // typed, waiting for the screen to be seen or for buffer room
   bool cursorOn_ = false;
   int cursorX_ = -1;
   int cursorY_ = -1;
@@ -145,14 +151,21 @@ bool TerminalFrontEnd::Start(std::string& message) {
     message = "cannot write to the terminal";
     return false;
   }
+  rescue_.terminalFd = fd;
+  tcgetattr(fd, &rescue_.modes);
+  rescue_.held[0] = &output_;
+  rescue_.held[1] = &errors_;
+  CatchFatalSignals(&rescue_);
   screen_ = newterm(term, out_, stdin);
   if (screen_ == nullptr) {
+    ReleaseFatalSignals();
     message = std::string("cannot show the screen on a terminal of type ") + term;
     std::fclose(out_);
     out_ = nullptr;
     return false;
   }
   set_term(screen_);
+  SetRestoreSequence(&rescue_);
   raw();
   noecho();
   nonl();
@@ -162,6 +175,7 @@ bool TerminalFrontEnd::Start(std::string& message) {
   palette_.Init();
   FindTerminalKeys();
   output_.Hold();
+  errors_.Hold();
   waits_.Restart();
   running_ = this;
   vpc::SetKeySource(Turn);
@@ -178,12 +192,16 @@ void TerminalFrontEnd::Stop() {
   std::fclose(out_);
   out_ = nullptr;
   output_.Release();
+  errors_.Release();
+  ReleaseFatalSignals();
 }
 
 void TerminalFrontEnd::Suspend() {
   if (suspended_) return;
   endwin();
+  SetTerminalOwned(false);
   output_.Release();
+  errors_.Release();
   suspended_ = true;
 }
 
@@ -191,7 +209,9 @@ void TerminalFrontEnd::Resume() {
   if (!suspended_) return;
   suspended_ = false;
   output_.Hold();
+  errors_.Hold();
   reset_prog_mode();
+  SetTerminalOwned(true);
   waits_.Restart();
   Show(true);
 }
@@ -201,17 +221,21 @@ void TerminalFrontEnd::Turn(vpc::KeyWait why) {
 }
 
 // When the program looks for a key and finds none: time passes, the bell rings, the screen is
-// shown when it changed, and a key typed meanwhile goes into the keyboard buffer.
+// shown when it changed, and a key typed meanwhile goes into the keyboard buffer. Keys typed
+// while the terminal is too small to show the screen are held until it can be seen again: what
+// they do should not happen unseen.
 void TerminalFrontEnd::TakeTurn(vpc::KeyWait why) {
   waits_.PassTime();
   if (waits_.BellRang()) beep();
   if (waits_.RefreshDue(why)) Show(false);
-  TerminalInput input = ReadTerminalKey(waits_.Timeout(why));
+  TerminalInput input = ReadTerminalKey(held_.empty() || tooSmall_ ? waits_.Timeout(why) : 0);
   if (input.resized) Show(true);
-  for (uint16_t keystroke : input.keystrokes) vpc::PushKey(keystroke);
+  held_.insert(held_.end(), input.keystrokes.begin(), input.keystrokes.end());
+  while (!tooSmall_ && !held_.empty() && vpc::PushKey(held_.front())) held_.pop_front();
   waits_.Returned();
 }
 
+// Only the rows that changed since they were last shown are drawn again, unless everything is.
 void TerminalFrontEnd::Show(bool everything) {
   if (LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS) {
     if (everything || !tooSmall_) ShowTooSmall();
@@ -221,10 +245,11 @@ void TerminalFrontEnd::Show(bool everything) {
   if (tooSmall_) everything = true;
   tooSmall_ = false;
   bool cursorOn = (gs_CursorState & CURSOR_ENABLED) != 0;
-  bool same = std::memcmp(shown_, ScreenCells, sizeof shown_) == 0 && cursorOn == cursorOn_ &&
-              (!cursorOn || (cursorX_ == gs_CursorX && cursorY_ == gs_CursorY));
-  if (same && !everything) return;
-  std::memcpy(shown_, ScreenCells, sizeof shown_);
+  bool cursorSame =
+      cursorOn == cursorOn_ && (!cursorOn || (cursorX_ == gs_CursorX && cursorY_ == gs_CursorY));
+  bool cellsSame = std::memcmp(shown_, ScreenCells, sizeof shown_) == 0;
+  if (cellsSame && cursorSame && !everything) return;
+  ++LiveFrontEndActivity().redraws;
   if (everything) {
     erase();
     clearok(stdscr, TRUE);
@@ -232,6 +257,9 @@ void TerminalFrontEnd::Show(bool everything) {
   // A character that fills two cells but that the terminal gives one column gets a blank behind
   // it, so every row keeps its 80 columns.
   for (int row = 0; row < SCREEN_ROWS; ++row) {
+    if (!everything && std::memcmp(shown_[row], ScreenCells[row], sizeof shown_[row]) == 0) {
+      continue;
+    }
     int column = 0;
     for (const ScreenChar& c : DecodeScreenRow(row)) {
       auto ch = static_cast<wchar_t>(c.ch);
@@ -242,6 +270,7 @@ void TerminalFrontEnd::Show(bool everything) {
       column += c.cells;
     }
   }
+  std::memcpy(shown_, ScreenCells, sizeof shown_);
   PlaceCursor();
   refresh();
 }

@@ -1,24 +1,32 @@
-// The program's standard output while curses has the terminal: held back in a temporary file, so
-// that it neither tears the screen nor gets lost, and written out when the terminal is handed
-// back (at a DOS shell and at the end, where the program's last words belong).
+// The program's standard output and standard error while curses has the terminal: held back in a
+// temporary file each, so that they neither tear the screen nor get wiped with it, and written
+// out when the terminal is handed back (at a DOS shell and at the end, where the program's last
+// words belong).
 #pragma once
 
 #include <cstdio>
 
 class HeldOutput {
  public:
-  HeldOutput() = default;
+  explicit HeldOutput(int fd) : fd_(fd) {}
   HeldOutput(const HeldOutput&) = delete;
   HeldOutput& operator=(const HeldOutput&) = delete;
   ~HeldOutput() { Release(); }
 
-  // Standard output goes to the temporary file from now on; where no temporary file can be had,
-  // it stays on the terminal.
+  // The descriptor goes to the temporary file from now on; where no temporary file can be had,
+  // it stays where it was.
   void Hold();
-  // Writes what was held to the real standard output, which is standard output again.
+  // Writes what was held to the real descriptor, which is in its place again.
   void Release();
+  // Release for a signal handler that ends the process: system calls only, no stdio (what the
+  // stream had not yet written out is lost).
+  void ReleaseInSignal();
 
  private:
-  int terminal_ = -1;  // the real standard output while held
+  std::FILE* Stream() const;
+
+  const int fd_;
+  volatile int real_ = -1;  // the real descriptor while held
+  volatile int heldFd_ = -1;
   std::FILE* held_ = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "frame/environment.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -174,14 +177,66 @@ TEST_F(DosShellTest, F5WhileWaitingForAKeyOpensTheQuestionAndTheWaitGoesOn) {
   EXPECT_EQ(y, 8);
 }
 
-TEST_F(DosShellTest, WithoutAnInterpreterTheConsoleComesBack) {
-  unsetenv("COMSPEC");
-  const char* shellVariable = std::getenv("SHELL");
-  std::string saved = shellVariable ? shellVariable : "";
-  unsetenv("SHELL");
+// The shell's standard output follows the line that says how to come back, on a line of its own.
+TEST_F(DosShellTest, TheInterpretersOutputStartsOnALineOfItsOwn) {
+  std::ofstream(shell) << "#!/bin/sh\necho prompt\n";
+  Keys({'y'});
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(DosShell(), 0);
+  std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("type 'EXIT' back to Korvana\nprompt\n"), std::string::npos) << out;
+}
+
+// With SIGCHLD ignored the system reaps the interpreter itself, so its status is lost; the wait
+// must end all the same (the alarm ends a test that hangs).
+TEST_F(DosShellTest, AnIgnoredSigchldDoesNotHangTheWait) {
+  struct sigaction ignore = {}, old;
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGCHLD, &ignore, &old);
+  alarm(20);
   Keys({'y'});
   EXPECT_EQ(DosShell(), -1);
+  alarm(0);
+  sigaction(SIGCHLD, &old, nullptr);
+  EXPECT_TRUE(Ran());
   EXPECT_EQ(gs_GraphicsOn, 1);
+}
+
+// No interpreter to run: an error box says so and the console comes back as it was.
+TEST_F(DosShellTest, WithoutAnInterpreterAnErrorBoxSaysSo) {
+  const char* shellVariable = std::getenv("SHELL");
+  std::string saved = shellVariable ? shellVariable : "";
+  struct Case {
+    const char* comspec;  // null: unset
+    const char* shell;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr},
+      {"/no/such/interpreter", "/bin/sh"},
+      {"no-such-interpreter-in-path", nullptr},
+      {nullptr, "/tmp"},  // a directory
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.comspec ? c.comspec : "-") + " " + (c.shell ? c.shell : "-"));
+    if (c.comspec)
+      setenv("COMSPEC", c.comspec, 1);
+    else
+      unsetenv("COMSPEC");
+    if (c.shell)
+      setenv("SHELL", c.shell, 1);
+    else
+      unsetenv("SHELL");
+    ScreenShot before = Now();
+    size_t shots = Shots().size();
+    Keys({'y', ' '});
+    EXPECT_EQ(DosShell(), -1);
+    ASSERT_EQ(Shots().size(), shots + 2);
+    EXPECT_NE(Shots().back().Row(12).find("找 不 到 命 令 解 譯 器 ！"), std::string::npos)
+        << Shots().back().Row(12);
+    EXPECT_EQ(gs_GraphicsOn, 1);
+    EXPECT_EQ(std::memcmp(Now().cells, before.cells, sizeof before.cells), 0);
+    EXPECT_EQ(GetColor(), 0x1E);
+  }
   if (!saved.empty()) setenv("SHELL", saved.c_str(), 1);
 }
 

@@ -66,6 +66,10 @@ refused "$dir/bad.keys:1: unknown key \"Nope\"" --disk "$dir/disk.img" --keys "$
   --screenshot "$dir/shot.png"
 refused "$dir/missing.keys: cannot open the key script" --keys "$dir/missing.keys"
 refused "cannot open a window" --disk "$dir/disk.img" --window
+# Left to choose, SDL falls back on a driver that shows nothing: no window that nobody can see.
+unset SDL_VIDEODRIVER
+refused "cannot open a window: no display to show it on" --disk "$dir/disk.img" --window
+export SDL_VIDEODRIVER=x11
 
 if run 3 --disk "$dir/disk.img" --keys "$dir/empty.keys" --screenshot "$dir/shot.png"; then
   shot_has "Korvana = Boot Manager + FDisk"

@@ -41,6 +41,23 @@ TEST_F(VirtualClockTest, SecondsAreEighteenPointTwoTicks) {
   EXPECT_EQ(gs_UserTicks, 91);
 }
 
+// Sleeping for the time it names and no less always brings exactly the next tick.
+TEST_F(VirtualClockTest, TheTimeToTheNextTickBringsIt) {
+  EXPECT_EQ(vpc::MillisecondsToNextTick(), 55u);
+  for (uint32_t step : {1u, 7u, 30u, 54u, 55u, 13u}) {
+    SCOPED_TRACE(step);
+    vpc::AdvanceClockMilliseconds(step);
+    int ticks = gs_UserTicks;
+    uint32_t wait = vpc::MillisecondsToNextTick();
+    EXPECT_GE(wait, 1u);
+    EXPECT_LE(wait, 55u);
+    vpc::AdvanceClockMilliseconds(wait - 1);
+    EXPECT_EQ(gs_UserTicks, ticks);
+    vpc::AdvanceClockMilliseconds(1);
+    EXPECT_EQ(gs_UserTicks, ticks + 1);
+  }
+}
+
 TEST_F(VirtualClockTest, TickCounterRollsOverAtMidnight) {
   FarPtr counter = MakeFar(0x40, 0x6C);
   uint32_t last = vpc::TICKS_PER_DAY - 1;

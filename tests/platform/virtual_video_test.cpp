@@ -184,4 +184,34 @@ TEST_F(VirtualVideoTest, RendersPaletteIndicesAndColours) {
   EXPECT_EQ(rgb[rgb.size() - 1], 0xFF);
 }
 
+// What a front end redraws: the rows that changed since it last asked, all after a mode set,
+// none for reads, for writes of what was there, or for writes beyond the picture.
+TEST_F(VirtualVideoTest, ChangedRowsAreThoseWrittenSinceTheLastAsking) {
+  int first = -1, end = -1;
+  ASSERT_TRUE(vpc::TakeChangedRows(&first, &end));
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(end, vpc::VGA_HEIGHT);
+  EXPECT_FALSE(vpc::TakeChangedRows(&first, &end));
+  FillPlanes(80 * 102 + 79, {1, 0, 0, 0});
+  FillPlanes(80 * 100, {1, 0, 0, 0});
+  (void)FarPeek8(Video(80 * 300));
+  ASSERT_TRUE(vpc::TakeChangedRows(&first, &end));
+  EXPECT_EQ(first, 100);
+  EXPECT_EQ(end, 103);
+  FillPlanes(80 * vpc::VGA_HEIGHT + 5, {1, 1, 1, 1});
+  FillPlanes(80 * 100, {1, 0, 0, 0});
+  EXPECT_FALSE(vpc::TakeChangedRows(&first, &end));
+  Int10(0x0012);
+  ASSERT_TRUE(vpc::TakeChangedRows(&first, &end));
+  EXPECT_EQ(end - first, vpc::VGA_HEIGHT);
+
+  FillPlanes(80 * 101, {0x80, 0, 0, 0});
+  std::vector<uint8_t> indices(vpc::VGA_WIDTH * vpc::VGA_HEIGHT, 0xEE);
+  vpc::RenderIndexRows(indices.data(), 101, 102);
+  EXPECT_EQ(indices[vpc::VGA_WIDTH * 101 - 1], 0xEE);
+  EXPECT_EQ(indices[vpc::VGA_WIDTH * 101], 1) << "pixel 0 of row 101: blue";
+  EXPECT_EQ(indices[vpc::VGA_WIDTH * 102 - 1], 0);
+  EXPECT_EQ(indices[vpc::VGA_WIDTH * 102], 0xEE);
+}
+
 }  // namespace

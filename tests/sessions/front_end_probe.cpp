@@ -6,12 +6,18 @@
 // With the program option /keys it shows, instead of the menu, the BIOS keystroke words it reads
 // (the count so far and the last four, in hex) and the BIOS tick count when the last came, until
 // it reads a "q".
+//
+// It writes a line on standard error as it starts, while the front end has the screen.
+//
+// With /idle it waits for a key twice, the spinner turning, and then writes on standard output
+// how often the front end woke and drew a picture, per second, between the two keys.
 #include <cstdio>
 #include <cstring>
 
 #include "bios/keyboard.h"
 #include "frame/environment.h"
 #include "host/console_host.h"
+#include "host/front_end_waits.h"
 #include "platform/virtual/virtual_clock.h"
 #include "screen/text_screen.h"
 #include "support/test_screen.h"
@@ -62,11 +68,30 @@ void ShowKeystrokes() {
   }
 }
 
+void MeasureIdling() {
+  SetCursor(0);
+  GetKey();
+  LiveActivity before = LiveFrontEndActivity();
+  uint64_t started = MonotonicMicroseconds();
+  GetKey();
+  double seconds = static_cast<double>(MonotonicMicroseconds() - started) / 1e6;
+  const LiveActivity& after = LiveFrontEndActivity();
+  ScreenStop();
+  std::printf("idle %.1f s: %.1f turns a second, %.1f redraws a second\n", seconds,
+              static_cast<double>(after.turns - before.turns) / seconds,
+              static_cast<double>(after.redraws - before.redraws) / seconds);
+}
+
 int ProbeMain(int argc, char** argv) {
+  std::fprintf(stderr, "probe: a line on standard error\n");
   SetBreakExit();
   ScreenStart();
   DrawTestScreen();
   SetHotKey(KEY_F5, ShellHotKey, true);
+  if (argc > 1 && std::strcmp(argv[1], "/idle") == 0) {
+    MeasureIdling();
+    return 0;
+  }
   if (argc > 1 && std::strcmp(argv[1], "/keys") == 0) {
     ShowKeystrokes();
   } else {

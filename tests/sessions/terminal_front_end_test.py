@@ -6,16 +6,20 @@ Usage: terminal_front_end_test.py PROBE KORVANA GOLDEN_TEXT
 The probe shows the test screen with a menu below its box. Checked: every character of the test
 screen (the text form in GOLDEN_TEXT) stands at its cell's column, Chinese included; the colours
 of known cells; the menu's bar moves with Down; the bell reaches the terminal; a small terminal
-is told so and the screen comes back; the DOS shell (F5) gets a working terminal and the screen
-is redrawn after "exit"; Ctrl-C is the program's Ctrl-Break and its last words appear once the
-terminal is handed back; the terminal's keys become the PC's keystroke words. The console itself
-starts and ends the same way, and refuses to start on a terminal that cannot show its screen.
+is told so, the screen comes back and keys typed meanwhile wait for it; the DOS shell (F5) gets
+a working terminal and the screen is redrawn after "exit"; Ctrl-C is the program's Ctrl-Break
+and its last words appear once the terminal is handed back; the terminal's keys become the PC's
+keystroke words; a program waiting for a key wakes the front end about once a timer tick; what
+goes to standard error is shown at the end; a fatal signal gives the terminal back. The console
+itself starts and ends the same way, and refuses to start on a terminal that cannot show its
+screen.
 Exit status 77 (skipped) without tmux.
 """
 import os
 import re
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -279,9 +283,79 @@ def keys_session(checks, probe):
         ticks, elapsed = int(shown().group(1)) - before, time.time() - started
         checks.expect(17 <= ticks <= 18.2 * elapsed + 3,
                       "%d ticks passed in %.2f seconds" % (ticks, elapsed))
+        # A key typed while the terminal is too small waits until the screen can be seen.
+        pane.tmux("resize-window", "-t", "t", "-x", "60", "-y", "20")
+        pane.wait_text("needs a terminal of 80x25")
         pane.keys("-l", "q")
+        time.sleep(1)
+        checks.expect("exited" not in pane.text(),
+                      "a key typed on a small terminal was acted on unseen:\n" + pane.text())
+        pane.tmux("resize-window", "-t", "t", "-x", "80", "-y", "25")
         checks.expect(pane.wait_text("probe ended") and pane.wait_text("exited 0"),
                       "the probe did not end:\n" + pane.text())
+        checks.expect(STDERR_LINE in pane.text(),
+                      "what went to standard error was lost:\n" + pane.text())
+    finally:
+        pane.close()
+
+
+STDERR_LINE = "probe: a line on standard error"
+FATAL_SIGNALS = [signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGTERM, signal.SIGPIPE]
+
+
+def program_pid(pane):
+    """The process the pane's shell started (env runs the program in its own place)."""
+    shell = pane.tmux("display", "-p", "-t", "t", "#{pane_pid}").strip()
+    with open("/proc/%s/task/%s/children" % (shell, shell)) as f:
+        return int(f.read().split()[0])
+
+
+# A signal that ends the program gives the terminal back as it was: cooked input with echo, the
+# normal screen, the cursor on; what went to standard error is shown, and the shell sees the
+# status 128 + the signal's number.
+def signal_sessions(checks, probe):
+    for number in FATAL_SIGNALS:
+        name = signal.Signals(number).name
+        pane = Pane(session_command(probe, []))
+        try:
+            if not checks.expect(pane.wait_text(" Quit"), name + ": no probe screen"):
+                continue
+            os.kill(program_pid(pane), number)
+            status = "exited %d" % (128 + number)
+            if not checks.expect(pane.wait_text(status), "%s: not %s:\n%s" %
+                                 (name, status, pane.text())):
+                continue
+            flags = pane.tmux("display", "-p", "-t", "t", "#{alternate_on} #{cursor_flag}")
+            checks.expect(flags.split() == ["0", "1"],
+                          "%s: alternate screen, cursor: %s" % (name, flags.strip()))
+            pane.keys("-l", "typed-after-the-end")
+            checks.expect(pane.wait_text("typed-after-the-end", 5),
+                          "%s: the terminal does not echo:\n%s" % (name, pane.text()))
+            checks.expect(STDERR_LINE in pane.text(),
+                          "%s: standard error was lost:\n%s" % (name, pane.text()))
+        finally:
+            pane.close()
+
+
+# A program waiting for a key with its spinner turning: the front end wakes about once a timer
+# tick (18.2 a second) and draws the spinner's turns, not a picture every few milliseconds.
+IDLE_LINE = r"idle [\d.]+ s: ([\d.]+) turns a second, ([\d.]+) redraws a second"
+
+
+def idle_session(checks, probe):
+    pane = Pane(session_command(probe, ["/idle"]))
+    try:
+        if not checks.expect(pane.wait_text(" Ab"), "the probe's screen never appeared"):
+            return
+        pane.keys("-l", "a")
+        time.sleep(2)
+        pane.keys("-l", "b")
+        checks.expect(pane.wait_text("exited 0"), "the probe did not end:\n" + pane.text())
+        found = re.search(IDLE_LINE, pane.text())
+        if checks.expect(found, "no idle report:\n" + pane.text()):
+            turns, redraws = float(found.group(1)), float(found.group(2))
+            checks.expect(turns <= 40 and 5 <= redraws <= 25,
+                          "idle: %.1f wake-ups and %.1f redraws a second" % (turns, redraws))
     finally:
         pane.close()
 
@@ -343,6 +417,8 @@ def main():
     checks = Checks()
     probe_session(checks, probe, golden)
     keys_session(checks, probe)
+    idle_session(checks, probe)
+    signal_sessions(checks, probe)
     console_sessions(checks, korvana)
     for failure in checks.failures:
         print("FAILED: " + failure)

@@ -9,11 +9,12 @@ extension) and waits for the menu's bar to move, captures the window, ends the p
 closing the window does (SIGTERM, which SDL turns into a close request: Ctrl-C, the console's
 Ctrl-Break way out), and compares the capture with the PNG of the virtual PC's picture written at
 the end. The capture is kept as window_capture.png in the working directory, for a person to
-look at. Exit status 77 (skipped) without Xvfb or xwd.
+look at. A probe waiting for a key wakes the window about once a timer tick. Exit status 77 (skipped) without Xvfb or xwd.
 """
 import ctypes
 import ctypes.util
 import os
+import re
 import select
 import shutil
 import signal
@@ -203,6 +204,40 @@ def menu_follows_keys(display, program):
         keyboard.close()
 
 
+# A program waiting for a key with its spinner turning: the window wakes about once a timer tick
+# (18.2 a second) and draws the spinner's turns, not a picture every few milliseconds.
+IDLE_LINE = r"idle [\d.]+ s: ([\d.]+) turns a second, ([\d.]+) redraws a second"
+
+
+def idle_failures(probe, display, env):
+    program = subprocess.Popen([probe, "--window", "/idle"], env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True)
+    try:
+        if steady_picture(display, program) is None:
+            return ["the idling probe never showed a steady picture"]
+        keyboard = FakeKeyboard(display)
+        try:
+            keyboard.press("a")
+            time.sleep(2)
+            keyboard.press("b")
+        finally:
+            keyboard.close()
+        out, err = program.communicate(timeout=20)
+    except subprocess.TimeoutExpired:
+        return ["the idling probe did not end"]
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+    found = re.search(IDLE_LINE, out)
+    if not found:
+        return ["no idle report: %r %r" % (out, err[-2000:])]
+    turns, redraws = float(found.group(1)), float(found.group(2))
+    if turns > 40 or not 5 <= redraws <= 25:
+        return ["idle: %.1f wake-ups and %.1f redraws a second" % (turns, redraws)]
+    return []
+
+
 def main():
     if shutil.which("Xvfb") is None or shutil.which("xwd") is None:
         print("Xvfb or xwd (package x11-apps) is missing")
@@ -256,6 +291,7 @@ def main():
                                     (len(cells), sorted(cells)[:5]))
         elif shot is not None:
             failures.append("no final screenshot was written")
+        failures += idle_failures(probe, display, env)
     finally:
         if program.poll() is None:
             program.kill()
@@ -264,7 +300,7 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
     for failure in failures:
         print("FAILED: " + failure)
-    checks = 4  # a picture, the keys, the close request, the picture's likeness
+    checks = 5  # a picture, the keys, the close request, the picture's likeness, the idling
     print("%d passed, %d failed" % (max(checks - len(failures), 0), len(failures)))
     return 1 if failures else 0
 

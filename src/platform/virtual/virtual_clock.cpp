@@ -69,6 +69,11 @@ void AdvanceClockMilliseconds(uint32_t milliseconds) {
   AdvanceClock(static_cast<uint32_t>(ticks));
 }
 
+uint32_t MillisecondsToNextTick() {
+  uint64_t missing = PARTS_PER_TICK - gs_TickParts;
+  return static_cast<uint32_t>((missing + TICK_PARTS_PER_MS - 1) / TICK_PARTS_PER_MS);
+}
+
 uint32_t BiosTickCount() {
   return FarPeek16(BDA_TICKS) | static_cast<uint32_t>(FarPeek16(FarAdd(BDA_TICKS, 2))) << 16;
 }

@@ -24,4 +24,8 @@ void AdvanceClockMilliseconds(uint32_t milliseconds);
 
 uint32_t BiosTickCount();
 
+// The virtual milliseconds until AdvanceClockMilliseconds delivers the next tick (1 to 55): how
+// long a front end with nothing else to do may sleep.
+uint32_t MillisecondsToNextTick();
+
 }  // namespace vpc

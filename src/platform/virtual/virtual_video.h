@@ -34,5 +34,12 @@ uint8_t PlaneByte(int plane, uint16_t offset);
 // The 640x480 picture of the planes: one palette index per pixel, or three bytes (R, G, B).
 void RenderIndices(uint8_t* out);  // VGA_WIDTH * VGA_HEIGHT bytes
 void RenderRgb(uint8_t* out);      // VGA_WIDTH * VGA_HEIGHT * 3 bytes
+// RenderIndices of rows [first, end) alone, into their places in out.
+void RenderIndexRows(uint8_t* out, int first, int end);
+
+// The rows of the picture that changed since the previous call (all of them after a mode set),
+// as [*first, *end); false when none did. For the one front end that shows the picture: each
+// call starts a new count.
+bool TakeChangedRows(int* first, int* end);
 
 }  // namespace vpc

@@ -21,6 +21,7 @@ const uint8_t DEFAULT_PALETTE[16][3] = {
 namespace {
 
 constexpr uint32_t PLANES_FIRST = 0xA0000;
+constexpr uint32_t BYTES_PER_ROW = VGA_WIDTH / 8;
 constexpr uint16_t GC_INDEX = 0x3CE;
 constexpr uint16_t SEQ_INDEX = 0x3C4;
 
@@ -52,7 +53,15 @@ struct Vga {
   uint32_t planeMask;  // the planes the map mask enables, spread
 };
 
+// The visible part of the planes as TakeChangedRows last saw it, so that a write costs nothing
+// extra and a look for changes compares rows; allChanged after a mode set.
+struct SeenPicture {
+  uint32_t planes[VGA_HEIGHT * VGA_WIDTH / 8];
+  bool allChanged;
+};
+
 Vga gs_Vga;
+SeenPicture gs_Seen;
 
 // Four plane bits spread to a word: byte p is FFh when bit p is set.
 constexpr uint32_t SpreadBits(unsigned bits) {
@@ -197,6 +206,7 @@ void AttachVga() {
 
 void ResetVga(bool clearPlanes) {
   if (clearPlanes) std::memset(gs_Vga.planes, 0, sizeof gs_Vga.planes);
+  gs_Seen.allChanged = true;
   gs_Vga.latch = 0;
   std::memset(gs_Vga.gc, 0, sizeof gs_Vga.gc);
   gs_Vga.gc[GC_MISC] = 0x05;
@@ -212,10 +222,11 @@ uint8_t PlaneByte(int plane, uint16_t offset) {
   return static_cast<uint8_t>(gs_Vga.planes[offset] >> 8 * (plane & 3));
 }
 
-void RenderIndices(uint8_t* out) {
-  const uint32_t* row = gs_Vga.planes;
-  for (int y = 0; y < VGA_HEIGHT; ++y, row += VGA_WIDTH / 8) {
-    for (int column = 0; column < VGA_WIDTH / 8; ++column) {
+void RenderIndexRows(uint8_t* out, int first, int end) {
+  const uint32_t* row = gs_Vga.planes + first * BYTES_PER_ROW;
+  out += first * VGA_WIDTH;
+  for (int y = first; y < end; ++y, row += BYTES_PER_ROW) {
+    for (uint32_t column = 0; column < BYTES_PER_ROW; ++column) {
       uint32_t v = row[column];
       for (int bit = 7; bit >= 0; --bit) {
         *out++ = static_cast<uint8_t>((v >> bit & 1) | (v >> (bit + 8) & 1) << 1 |
@@ -225,6 +236,10 @@ void RenderIndices(uint8_t* out) {
   }
 }
 
+void RenderIndices(uint8_t* out) {
+  RenderIndexRows(out, 0, VGA_HEIGHT);
+}
+
 void RenderRgb(uint8_t* out) {
   static uint8_t indices[VGA_WIDTH * VGA_HEIGHT];
   RenderIndices(indices);
@@ -232,6 +247,24 @@ void RenderRgb(uint8_t* out) {
     std::memcpy(out, DEFAULT_PALETTE[index], 3);
     out += 3;
   }
+}
+
+bool TakeChangedRows(int* first, int* end) {
+  constexpr size_t ROW_BYTES = BYTES_PER_ROW * sizeof(uint32_t);
+  int firstRow = VGA_HEIGHT, endRow = 0;
+  for (int y = 0; y < VGA_HEIGHT; ++y) {
+    const uint32_t* now = gs_Vga.planes + y * BYTES_PER_ROW;
+    uint32_t* seen = gs_Seen.planes + y * BYTES_PER_ROW;
+    if (!gs_Seen.allChanged && std::memcmp(now, seen, ROW_BYTES) == 0) continue;
+    std::memcpy(seen, now, ROW_BYTES);
+    if (firstRow == VGA_HEIGHT) firstRow = y;
+    endRow = y + 1;
+  }
+  gs_Seen.allChanged = false;
+  if (endRow == 0) return false;
+  *first = firstRow;
+  *end = endRow;
+  return true;
 }
 
 }  // namespace vpc
