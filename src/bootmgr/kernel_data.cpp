@@ -174,7 +174,9 @@ struct alignas(4) KernelDataHome {
 };
 static_assert(__builtin_offsetof(KernelDataHome, block) == 1);
 
-__attribute__((section(".kernel_data"))) constinit KernelDataHome gs_KernelDataHome = {
+// The variable's own alignment keeps the compiler from raising it (as it does for large objects),
+// which would move the block within its section.
+__attribute__((section(".kernel_data"))) alignas(4) constinit KernelDataHome gs_KernelDataHome = {
     0, MakeKernelData()};
 
 }  // namespace

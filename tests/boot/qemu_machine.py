@@ -19,9 +19,10 @@ class MachineError(Exception):
 class Machine:
     """Use as a context manager: QEMU starts on entry and is stopped on exit."""
 
-    def __init__(self, qemu, disk, serial, seconds, monitor=False):
+    def __init__(self, qemu, disk, serial, seconds, monitor=False, more_disks=()):
         self.qemu = qemu
         self.disk = disk
+        self.more_disks = list(more_disks)
         self.serial = serial
         self.seconds = seconds
         self.monitor = monitor
@@ -36,6 +37,8 @@ class Machine:
         command = ["timeout", str(self.seconds), self.qemu, "-m", "16", "-display", "none",
                    "-no-reboot", "-drive", f"file={self.disk},format=raw,if=ide",
                    "-serial", f"file:{self.serial}"]
+        for index, disk in enumerate(self.more_disks, start=1):
+            command += ["-drive", f"file={disk},format=raw,if=ide,index={index}"]
         if self.monitor:
             # Socket paths are short on every system: keep the socket out of the build tree.
             self.socket_dir = tempfile.TemporaryDirectory(prefix="korvana-qemu-")
