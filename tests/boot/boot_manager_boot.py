@@ -56,7 +56,7 @@ class Run:
                 disk.put(start, ti.probe_sector(self.probe, number))
         return disk
 
-    def prepare(self, menu, disks):
+    def prepare(self, menu, disks, cylinder=0):
         """Installs the menu on the first disk; returns the image paths and the preview's cells."""
         with open(self.path("menu.txt"), "w") as f:
             f.write(menu)
@@ -65,7 +65,7 @@ class Run:
                         str(code_sectors)], check=True, timeout=30)
         with open(self.path("data.bin"), "rb") as f:
             data = f.read()
-        ti.install(disks[0], self.loader, data, self.code)
+        ti.install(disks[0], self.loader, data, self.code, cylinder)
         images = []
         for i, disk in enumerate(disks):
             images.append(self.path(f"disk{i}.img"))
@@ -163,6 +163,18 @@ def scenario_menu(run):
         faults.append(f"boot flags after the start: {flags}")
     if image[ti.SECTOR + 14] != 2:
         faults.append(f"defaultItem on disk: {image[ti.SECTOR + 14]}, expected 2")
+    return faults
+
+
+def scenario_extended_loader(run):
+    """The loader's extended path (an install place beyond cylinder 1023) loads the same kernel."""
+    images = run.prepare("timer -1\nitem One 80 1\nitem Two 80 2\n", [run.disk(STANDARD, 0xA0)],
+                         cylinder=1024)
+    with run.machine(images) as machine:
+        faults = run.wait_for_menu(machine)
+        run.keys(machine, "ret")
+        report = run.probe_report(machine)
+    expect(faults, report, part="01")
     return faults
 
 

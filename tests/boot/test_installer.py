@@ -61,8 +61,10 @@ class Disk:
                 f.write(chunk)
 
 
-def install(disk, loader, data, code):
-    """Writes loader, data and code into the MBR track of disk, as an MBR install does."""
+def install(disk, loader, data, code, cylinder=0):
+    """Writes loader, data and code into the MBR track of disk, as an MBR install does. A
+    cylinder above 1023 in the loader's field sends it down its extended path: the LBA field
+    still names sector 1, and the sector field is 0, which the CHS path could not read."""
     if len(loader) != LOADER_SIZE:
         raise ValueError(f"the loader image is {len(loader)} bytes, not {LOADER_SIZE}")
     code_sectors = (len(code) + SECTOR - 1) // SECTOR
@@ -71,7 +73,8 @@ def install(disk, loader, data, code):
     sector[15] = code_sectors
     sector[16] = DATA_SECTORS
     sector[17] = 0x80
-    struct.pack_into("<HBBI", sector, 18, 0, 0, 2, 1)  # cylinder, head, sector, LBA of the data
+    chs_sector = 2 if cylinder <= 1023 else 0
+    struct.pack_into("<HBBI", sector, 18, cylinder, 0, chs_sector, 1)  # cylinder, head, sector, LBA
     sector[510:512] = b"\x55\xAA"
     disk.put(0, sector)
     disk.put(1, data)
