@@ -101,4 +101,6 @@ function(korvana_metal_image NAME)
     add_custom_target(${NAME} ALL DEPENDS ${prefix}.bin)
   endif()
   set_target_properties(${NAME} PROPERTIES KORVANA_BINARY ${prefix}.bin)
+  # Every kernel compiles the data block, whose initialiser includes the generated glyph records.
+  add_dependencies(${NAME} korvana_glyphs)
 endfunction()

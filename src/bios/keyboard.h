@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "bios/kernel_block.h"
 #include "platform/pc.h"
 
 // Key codes as ReadKey returns them: a key that produces a character gives that character
@@ -57,9 +58,9 @@ void StuffKey(uint16_t keystroke);
 void SetFastTypematic();
 
 // The countdown. gs_Countdown: seconds left, -1 = no countdown, 0 = expired. gs_TickCount: ticks
-// counted toward the next second.
-extern int16_t gs_Countdown;
-extern int16_t gs_TickCount;
+// counted toward the next second. Both live in the kernel's data block.
+extern KernelInt16& gs_Countdown;
+extern KernelInt16& gs_TickCount;
 
 // The INT 1Ch handler found by InstallTickHandler; zero while the tick handler is not installed.
 extern FarPtr gs_OldTickVector;

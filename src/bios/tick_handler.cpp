@@ -1,8 +1,6 @@
 // The one-second countdown driven by the timer tick, and installing its INT 1Ch handler.
 #include "bios/keyboard.h"
 
-int16_t gs_Countdown = -1;
-int16_t gs_TickCount;
 FarPtr gs_OldTickVector;
 FarPtr gs_TickEntry;
 

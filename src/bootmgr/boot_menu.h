@@ -63,5 +63,6 @@ struct __attribute__((packed)) BootMenuBlock {
 };
 static_assert(sizeof(BootMenuBlock) == 1636, "signature, header and entries");
 
-// The boot menu that the console holds in memory.
-extern BootMenuBlock gs_MenuBlock;
+// The boot menu that the console holds in memory: the front of the kernel's data block
+// (bootmgr/kernel_data.h).
+extern BootMenuBlock& gs_MenuBlock;

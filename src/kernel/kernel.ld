@@ -23,6 +23,9 @@ SECTIONS
     __ctors_end = .;
     *(.rodata .rodata.*)
     *(.data .data.*)
+    /* A test kernel carries the kernel's data block inside its own data; the boot kernel's
+       script (kernel_boot.ld) leaves it to the loader. */
+    *(.kernel_data)
     . = ALIGN(4);
   }
   __data_start = ADDR(.data);

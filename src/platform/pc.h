@@ -115,6 +115,11 @@ void outb(uint16_t port, uint8_t value);
 void DisableInterrupts();
 void EnableInterrupts();
 
+// Hands the machine to the boot sector at 0000h:7C00h as a standard MBR does: DL = drive,
+// SI = BP = entry (the chosen partition entry inside the table copy at 0000h:0600h), BX = SP =
+// 7C00h, DS = ES = SS = 0. Never returns; the virtual PC ends the run with vpc::BootSectorEntered.
+extern "C" [[noreturn]] void EnterBootSector(uint8_t drive, uint16_t entry);
+
 // The boot-time kernel's form of the timer tick entry (bios/keyboard.h): it loads the kernel's
 // data segment 8000h. The virtual PC has one entry that serves the console and the kernel alike.
 FarPtr KernelTickEntry();

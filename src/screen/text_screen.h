@@ -9,6 +9,7 @@
 
 #include <stdint.h>
 
+#include "bios/kernel_block.h"
 #include "platform/pc.h"
 
 constexpr int SCREEN_COLUMNS = 80;
@@ -55,9 +56,10 @@ inline uint16_t GlyphCode(const GlyphRecord& g) {
 // The glyph tables, each sorted by ascending GlyphCode. KernelGlyphs travels with the boot-time
 // kernel; ConsoleGlyphs holds the console's other characters (its count is 0 in the kernel, and
 // the boot menu preview sets it to 0 while it runs). Built from the program's own texts.
+// KernelGlyphs and its count live in the kernel's data block.
 constexpr uint16_t KERNEL_GLYPH_COUNT = 79;
-extern GlyphRecord KernelGlyphs[KERNEL_GLYPH_COUNT];
-extern uint16_t KernelGlyphCount;
+extern GlyphRecord (&KernelGlyphs)[KERNEL_GLYPH_COUNT];
+extern KernelWord& KernelGlyphCount;
 extern GlyphRecord ConsoleGlyphs[];
 extern uint16_t ConsoleGlyphCount;
 
@@ -79,7 +81,7 @@ extern uint16_t gs_GraphicsOn;   // 1 while the graphics screen is active
 extern PendingLead gs_PendingLead;
 extern FarPtr gs_RomFont;                    // the BIOS 8x16 font, 256 characters x 16 bytes
 extern const GlyphRecord* gs_GlyphCache[2];  // the last two glyphs found, newest first
-extern uint16_t gs_QuietMode;                // set: the bell character makes no sound
+extern KernelWord& gs_QuietMode;  // set: the bell character makes no sound; in the data block
 extern uint16_t ScreenCells[SCREEN_ROWS][SCREEN_COLUMNS];  // attribute << 8 | character byte
 
 // Mode switches.

@@ -10,8 +10,10 @@ uint16_t gs_CursorState;
 uint16_t gs_GraphicsOn;
 PendingLead gs_PendingLead;
 FarPtr gs_RomFont;
+// Not in the kernel's data block, although the block keeps four bytes for it: the cache holds
+// pointers, two of 4 bytes on metal and of 8 in the console, which the block's field cannot carry
+// in either build. Both builds keep it here and the block's field stays zero.
 const GlyphRecord* gs_GlyphCache[2];
-uint16_t gs_QuietMode;
 uint16_t ScreenCells[SCREEN_ROWS][SCREEN_COLUMNS];
 
 namespace {

@@ -19,11 +19,13 @@ class MachineError(Exception):
 class Machine:
     """Use as a context manager: QEMU starts on entry and is stopped on exit."""
 
-    def __init__(self, qemu, disk, serial, seconds, monitor=False, extra=()):
-        """extra: further QEMU arguments, for example a floppy and a boot order."""
+    def __init__(self, qemu, disk, serial, seconds, monitor=False, extra=(), more_disks=()):
+        """extra: further QEMU arguments, for example a floppy and a boot order; more_disks:
+        images of the hard disks after the first."""
         self.qemu = qemu
         self.extra = list(extra)
         self.disk = disk
+        self.more_disks = list(more_disks)
         self.serial = serial
         self.seconds = seconds
         self.monitor = monitor
@@ -37,7 +39,10 @@ class Machine:
             os.remove(self.serial)
         command = ["timeout", str(self.seconds), self.qemu, "-m", "16", "-display", "none",
                    "-no-reboot", "-drive", f"file={self.disk},format=raw,if=ide",
-                   "-serial", f"file:{self.serial}"] + self.extra
+                   "-serial", f"file:{self.serial}"]
+        for index, disk in enumerate(self.more_disks, start=1):
+            command += ["-drive", f"file={disk},format=raw,if=ide,index={index}"]
+        command += self.extra
         if self.monitor:
             # Socket paths are short on every system: keep the socket out of the build tree.
             self.socket_dir = tempfile.TemporaryDirectory(prefix="korvana-qemu-")

@@ -5,7 +5,8 @@
 //     Collects the Big5 double-byte characters of the texts of all sources. KernelGlyphs gets
 //     the characters of the --kernel sources, filled up to its fixed size with those of the
 //     --prefer sources, then with the other sources' characters, then with further Big5
-//     characters; ConsoleGlyphs gets the rest. Writes DIR/kernel_glyphs.cpp,
+//     characters; ConsoleGlyphs gets the rest. Writes DIR/kernel_glyphs.inc (the
+//     kernel's records, an initialiser list that the kernel's data block includes),
 //     DIR/console_glyphs.cpp and DIR/kernel_console_glyphs.cpp (the kernel's empty console
 //     table). Fails, naming the text, when a character has no Big5 code or no glyph.
 //
@@ -232,9 +233,10 @@ void WriteGlyphTables(const Options& options) {
   std::vector<Glyph> consoleList = sorted(console);
 
   std::string include = "#include \"screen/text_screen.h\"\n\n";
-  WriteFile(options.output + "/kernel_glyphs.cpp",
-            std::string(HEADER) + include + "GlyphRecord KernelGlyphs[KERNEL_GLYPH_COUNT] = {\n" +
-                GlyphLines(kernelList) + "};\nuint16_t KernelGlyphCount = KERNEL_GLYPH_COUNT;\n");
+  WriteFile(options.output + "/kernel_glyphs.inc",
+            std::string(HEADER) +
+                "// The records of KernelGlyphs, sorted: the initialiser list of its\n" +
+                "// field in the kernel's data block.\n" + GlyphLines(kernelList));
   std::string consoleSize = std::to_string(std::max<size_t>(consoleList.size(), 1));
   WriteFile(options.output + "/console_glyphs.cpp",
             std::string(HEADER) + include + "GlyphRecord ConsoleGlyphs[" + consoleSize + "] = {\n" +

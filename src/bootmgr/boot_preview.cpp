@@ -1,0 +1,13 @@
+#include "bootmgr/boot_preview.h"
+
+#include "bootmgr/kernel.h"
+#include "bootmgr/kernel_data.h"
+#include "disk/drives.h"
+
+void PreviewBootMenu() {
+  uint16_t atBoot = gs_AtBoot;
+  gs_AtBoot = 0;
+  gs_KernelDisks = static_cast<uint8_t>(gs_HardDiskCount);
+  KernelMain(0);
+  gs_AtBoot = atBoot;
+}

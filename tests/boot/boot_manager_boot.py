@@ -1,0 +1,355 @@
+#!/usr/bin/env python3
+"""Boots the boot manager under QEMU from disks made by the test installer and checks what it
+does: the menu against the console's preview of the same menu and disks (ScreenCells, byte for
+byte), the start of the chosen partition's probe boot sector with the registers of a standard MBR,
+the tables and the last choice written back, the countdown, passwords, virtual keys, the disk
+swap, a broken data block and an EBR chain that links back to itself.
+
+Each scenario is one QEMU run with a hard time limit: --scenario NAME.
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import time
+
+from qemu_machine import Machine, MachineError
+import test_installer as ti
+
+QEMU_SECONDS = 30
+DISK_SECTORS = 16384
+CELLS_SIZE = 80 * 25 * 2
+TEXT_SCREEN = 0xB8000
+PROBE = re.compile(
+    r"\nPROBE part=(?P<part>..) dl=(?P<dl>..) si=(?P<si>....) bp=(?P<bp>....) bx=(?P<bx>....) "
+    r"sp=(?P<sp>....) ds=(?P<ds>....) es=(?P<es>....) ss=(?P<ss>....) keys=(?P<keys>[0-9A-F,]*) "
+    r"disks=(?P<disks>....:....):(?P<carry>..) mbr80=(?P<mbr80>..) d0=(?P<d0>....)\n")
+LOAD_FAILURE = b"Korvana Boot Manager kernel load failure......."
+# The standard disk: FAT16 and FAT32 partitions with probes, a Linux one without a boot sector.
+STANDARD = [(0x06, 2048, 2048, True), (0x0B, 4096, 2048, True), (0x83, 6144, 2048, False)]
+
+
+class Run:
+    def __init__(self, args, name):
+        self.args = args
+        self.work = os.path.join(args.work_dir, name)
+        os.makedirs(self.work, exist_ok=True)
+        with open(args.loader, "rb") as f:
+            self.loader = f.read()
+        with open(args.kernel, "rb") as f:
+            self.code = f.read()
+        with open(args.probe, "rb") as f:
+            self.probe = f.read()
+        self.cells_at = 0x80000 + screen_cells_offset(args.kernel_map)
+
+    def path(self, name):
+        return os.path.join(self.work, name)
+
+    def disk(self, layout, mark, sectors=DISK_SECTORS):
+        """A disk with primaries (type, start, count, probe) and the disk mark."""
+        disk = ti.Disk(sectors)
+        disk.put(0, ti.table_sector([ti.entry(t, s, n) for t, s, n, _ in layout], mark))
+        for number, (_, start, _, probe) in enumerate(layout, start=1):
+            if probe:
+                disk.put(start, ti.probe_sector(self.probe, number))
+        return disk
+
+    def prepare(self, menu, disks, cylinder=0):
+        """Installs the menu on the first disk; returns the image paths and the preview's cells."""
+        with open(self.path("menu.txt"), "w") as f:
+            f.write(menu)
+        code_sectors = (len(self.code) + ti.SECTOR - 1) // ti.SECTOR
+        subprocess.run([self.args.tool, "data", self.path("menu.txt"), self.path("data.bin"),
+                        str(code_sectors)], check=True, timeout=30)
+        with open(self.path("data.bin"), "rb") as f:
+            data = f.read()
+        ti.install(disks[0], self.loader, data, self.code, cylinder)
+        images = []
+        for i, disk in enumerate(disks):
+            images.append(self.path(f"disk{i}.img"))
+            disk.save(images[-1])
+        subprocess.run([self.args.tool, "preview", self.path("menu.txt"), self.path("preview.bin")]
+                       + images, check=True, timeout=30)
+        with open(self.path("preview.bin"), "rb") as f:
+            self.preview = f.read()
+        return images
+
+    def machine(self, images):
+        return Machine(self.args.qemu, images[0], self.path("serial.txt"), QEMU_SECONDS,
+                       monitor=True, more_disks=images[1:])
+
+    def memory(self, machine, address, size):
+        path = self.path("memory.bin")
+        if os.path.exists(path):
+            os.remove(path)
+        machine.command(f'pmemsave {address} {size} "{path}"')
+        with open(path, "rb") as f:
+            return f.read()
+
+    def cells(self, machine):
+        return self.memory(machine, self.cells_at, CELLS_SIZE)
+
+    def wait_for(self, machine, test, seconds=15):
+        """Polls ScreenCells until test(cells) holds; the last cells."""
+        deadline = time.monotonic() + seconds
+        while True:
+            cells = self.cells(machine)
+            if test(cells) or time.monotonic() > deadline:
+                return cells
+            time.sleep(0.1)
+
+    def wait_for_menu(self, machine):
+        cells = self.wait_for(machine, lambda c: c == self.preview)
+        return [] if cells == self.preview else [cell_faults(cells, self.preview)]
+
+    def keys(self, machine, *names):
+        for name in names:
+            machine.command(f"sendkey {name}")
+            time.sleep(0.15)
+
+    def probe_report(self, machine):
+        if not machine.wait_for_line("END"):
+            return None
+        return PROBE.search(machine.report())
+
+
+def screen_cells_offset(map_path):
+    with open(map_path) as f:
+        match = re.search(r"^\s+0x([0-9a-f]+)\s+ScreenCells$", f.read(), re.M)
+    return int(match.group(1), 16)
+
+
+def cell_faults(got, expected):
+    faults = []
+    for i in range(0, CELLS_SIZE, 2):
+        if got[i:i + 2] != expected[i:i + 2]:
+            faults.append(f"({i // 2 % 80},{i // 2 // 80}): {got[i + 1]:02X}/{got[i]:02X}h, "
+                          f"expected {expected[i + 1]:02X}/{expected[i]:02X}h")
+    return f"the menu differs from the preview in {len(faults)} cells: {faults[:8]}"
+
+
+def row_text(cells, row, column, size):
+    return bytes(cells[2 * (row * 80 + column + i)] for i in range(size))
+
+
+def expect(faults, report, **fields):
+    if report is None:
+        faults.append("no probe report")
+        return
+    for name, wanted in fields.items():
+        if report.group(name) != wanted:
+            faults.append(f"probe {name}={report.group(name)}, expected {wanted}")
+
+
+def scenario_menu(run):
+    """The menu, Down and Enter: partition 2 starts as a standard MBR starts it; the active flag
+    and the last choice are written back."""
+    disk = run.disk(STANDARD, 0xA0)
+    menu = ("timer -1\ndefault 1\nlast-is-default 1\nitem DOS_FAT16 80 1\nitem Windows 80 2\n"
+            "item Linux 80 3\n")
+    images = run.prepare(menu, [disk])
+    with run.machine(images) as machine:
+        faults = run.wait_for_menu(machine)
+        run.keys(machine, "down", "ret")
+        report = run.probe_report(machine)
+    expect(faults, report, part="02", dl="80", si="07CE", bp="07CE", bx="7C00", sp="7C00",
+           ds="0000", es="0000", ss="0000")
+    with open(images[0], "rb") as f:
+        image = f.read(14 * ti.SECTOR)
+    flags = [image[ti.TABLE + 16 * slot] for slot in range(4)]
+    if flags != [0, 0x80, 0, 0]:
+        faults.append(f"boot flags after the start: {flags}")
+    if image[ti.SECTOR + 14] != 2:
+        faults.append(f"defaultItem on disk: {image[ti.SECTOR + 14]}, expected 2")
+    return faults
+
+
+def scenario_extended_loader(run):
+    """The loader's extended path (an install place beyond cylinder 1023) loads the same kernel."""
+    images = run.prepare("timer -1\nitem One 80 1\nitem Two 80 2\n", [run.disk(STANDARD, 0xA0)],
+                         cylinder=1024)
+    with run.machine(images) as machine:
+        faults = run.wait_for_menu(machine)
+        run.keys(machine, "ret")
+        report = run.probe_report(machine)
+    expect(faults, report, part="01")
+    return faults
+
+
+def scenario_countdown(run):
+    """A countdown of 2 shows its digits and boots the default without a key."""
+    images = run.prepare("timer 2\ndefault 2\nitem One 80 1\nitem Two 80 2\n",
+                         [run.disk(STANDARD, 0xA0)])
+    with run.machine(images) as machine:
+        cells = run.wait_for(machine, lambda c: row_text(c, 17, 62, 3) == b"[ 0")
+        faults = [] if row_text(cells, 17, 62, 6) in (b"[ 02 ]", b"[ 01 ]") else [
+            f"countdown shows {row_text(cells, 17, 62, 6)!r}"]
+        report = run.probe_report(machine)
+    expect(faults, report, part="02")
+    return faults
+
+
+def scenario_timer_zero(run):
+    """Timer 0 boots the default at once."""
+    images = run.prepare("timer 0\ndefault 2\nitem One 80 1\nitem Two 80 2\n",
+                         [run.disk(STANDARD, 0xA0)])
+    with run.machine(images) as machine:
+        report = run.probe_report(machine)
+    faults = []
+    expect(faults, report, part="02")
+    return faults
+
+
+def scenario_key_stops_countdown(run):
+    """A key stops the countdown for good; the menu then waits for Enter."""
+    images = run.prepare("timer 2\ndefault 1\nitem One 80 1\nitem Two 80 2\n",
+                         [run.disk(STANDARD, 0xA0)])
+    with run.machine(images) as machine:
+        run.wait_for(machine, lambda c: row_text(c, 17, 62, 3) == b"[ 0")
+        run.keys(machine, "down")
+        time.sleep(3.5)
+        faults = ["booted without Enter"] if "PROBE" in machine.report() else []
+        cells = run.cells(machine)
+        if row_text(cells, 17, 62, 6) != b"\xCD" * 6:
+            faults.append(f"the countdown is still shown: {row_text(cells, 17, 62, 6)!r}")
+        run.keys(machine, "ret")
+        report = run.probe_report(machine)
+    expect(faults, report, part="02")
+    return faults
+
+
+def scenario_password(run):
+    """A wrong password is refused with the message, the right one accepted."""
+    images = run.prepare("timer -1\nitem Open 80 1\nitem Locked 80 2 password=abc\n",
+                         [run.disk(STANDARD, 0xA0)])
+    wrong = "!!!!!!   密 碼 錯 誤   !!!!!!".encode("big5")
+    prompt = "請輸入通行密碼：".encode("big5")
+    with run.machine(images) as machine:
+        faults = run.wait_for_menu(machine)
+        run.keys(machine, "down", "ret")
+        cells = run.wait_for(machine, lambda c: row_text(c, 12, 25, len(prompt)) == prompt)
+        if row_text(cells, 12, 25, len(prompt)) != prompt:
+            faults.append("no password prompt")
+        run.keys(machine, "x", "y", "ret")
+        cells = run.wait_for(machine, lambda c: row_text(c, 12, 25, len(wrong)) == wrong)
+        if row_text(cells, 12, 25, len(wrong)) != wrong:
+            faults.append("no wrong-password message")
+        if "PROBE" in machine.report():
+            faults.append("booted with a wrong password")
+        run.keys(machine, "spc", "a", "b", "c", "ret")
+        report = run.probe_report(machine)
+    expect(faults, report, part="02")
+    return faults
+
+
+def scenario_virtual_keys(run):
+    """Three virtual keys are the started system's first input, in order, even after a key was
+    pressed at the menu."""
+    images = run.prepare("timer -1\nitem Keys 80 1 key=1E61 key=3062 key=2E63\nitem Two 80 2\n",
+                         [run.disk(STANDARD, 0xA0)])
+    with run.machine(images) as machine:
+        faults = run.wait_for_menu(machine)
+        run.keys(machine, "x", "ret")
+        report = run.probe_report(machine)
+    expect(faults, report, part="01", keys="1E61,3062,2E63,")
+    return faults
+
+
+def swap_disks(run):
+    first = run.disk([(0x06, 2048, 2048, True)], 0xA0)
+    second = run.disk([(0x06, 2048, 2048, True)], 0xB1, sectors=2 * DISK_SECTORS)
+    return [first, second]
+
+
+def scenario_disk_swap(run):
+    """An entry on the second disk with a FAT type: the started system finds its disk as 80h,
+    INT 13h 08h on 80h answers for the second disk and the filter answers its query with 1;
+    with no-swap none of that happens."""
+    faults = []
+    answers = {}
+    for variant, options in (("swap", ""), ("no-swap", " no-swap")):
+        menu = f"timer 0\ndefault 2\nitem First 80 1\nitem Second 81 1{options}\n"
+        images = run.prepare(menu, swap_disks(run))
+        with run.machine(images) as machine:
+            report = run.probe_report(machine)
+        if report is None:
+            faults.append(f"{variant}: no probe report")
+            continue
+        answers[variant] = report
+        expect(faults, report, part="01", dl="81")
+    if "swap" in answers:
+        expect(faults, answers["swap"], mbr80="B1", d0="0001")
+    if "no-swap" in answers:
+        expect(faults, answers["no-swap"], mbr80="A0")
+        if answers["no-swap"].group("d0") in ("0000", "0001"):
+            faults.append("no-swap: a swap filter answers")
+    if len(answers) == 2 and answers["swap"].group("disks") == answers["no-swap"].group("disks"):
+        faults.append("INT 13h 08h on 80h gives the same answer with and without the swap")
+    return faults
+
+
+def scenario_broken_data(run):
+    """A data block without its signature: the loader's failure text, and no kernel."""
+    disk = run.disk(STANDARD, 0xA0)
+    images = run.prepare("timer 0\ndefault 1\nitem One 80 1\nitem Two 80 2\n", [disk])
+    with open(images[0], "r+b") as f:
+        f.seek(ti.SECTOR)
+        f.write(b"X")
+    with run.machine(images) as machine:
+        deadline = time.monotonic() + 15
+        text = b""
+        while time.monotonic() < deadline:
+            screen = run.memory(machine, TEXT_SCREEN, 4000)
+            text = bytes(screen[0::2])
+            if LOAD_FAILURE in text:
+                break
+            time.sleep(0.1)
+        faults = [] if LOAD_FAILURE in text else ["no load failure text on the screen"]
+        if "PROBE" in machine.report():
+            faults.append("a partition was started")
+    return faults
+
+
+def scenario_looping_chain(run):
+    """An EBR whose link points at itself: unhiding all disks, locating a logical partition and
+    hiding one walk it a bounded number of times, and the boot goes on."""
+    disk = run.disk([(0x06, 2048, 2048, True), (0x05, 8192, 8192, False)], 0xA0)
+    disk.put(8192, ti.table_sector([ti.entry(0x83, 63, 100), ti.entry(0x05, 0, 8192)]))
+    menu = "timer 0\ndefault 1\nitem DOS 80 1 hide=80:6\nitem Lost 80 7\n"
+    images = run.prepare(menu, [disk])
+    with run.machine(images) as machine:
+        report = run.probe_report(machine)
+    faults = []
+    expect(faults, report, part="01")
+    return faults
+
+
+SCENARIOS = {name[len("scenario_"):]: f for name, f in globals().items()
+             if name.startswith("scenario_")}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--qemu", required=True)
+    parser.add_argument("--loader", required=True)
+    parser.add_argument("--kernel", required=True)
+    parser.add_argument("--kernel-map", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--work-dir", required=True)
+    parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
+    args = parser.parse_args()
+    try:
+        faults = SCENARIOS[args.scenario](Run(args, args.scenario))
+    except MachineError as error:
+        faults = [str(error)]
+    for fault in faults:
+        print(fault)
+    print(f"{args.scenario}: {'FAILED' if faults else 'passed'}")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,182 @@
+// The boot tests' stand-in for the console's menu editor and installer: builds the kernel's data
+// block from a small menu description, and shows the console's preview of that menu on the
+// virtual PC for the same disks.
+//
+//   boot_menu_tool data MENU OUT CODE_SECTORS
+//       The data block as an MBR install of the first hard disk writes it (gs_AtBoot 1,
+//       dataLba 1, codeLba 13), into OUT.
+//   boot_menu_tool preview MENU CELLS DISK...
+//       ScreenCells (80 x 25 little-endian words) as the preview waits for its first key, or as
+//       it ends when it waits for none.
+//
+// MENU holds one setting per line:
+//   timer N | default N | last-is-default N | quiet N | system-password TEXT
+//   item DESCRIPTION DRIVE PARTITION [key=HHHH]... [password=TEXT] [hide=DD:P]...
+//        [no-swap] [keep-active] [same-class]
+// DRIVE and the hidden drives are hexadecimal; an underscore in DESCRIPTION is a blank.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "bootmgr/boot_preview.h"
+#include "bootmgr/kernel.h"
+#include "bootmgr/kernel_data.h"
+#include "disk/drives.h"
+#include "platform/virtual/virtual_clock.h"
+#include "platform/virtual/virtual_disk.h"
+#include "platform/virtual/virtual_keyboard.h"
+#include "platform/virtual/virtual_pc.h"
+#include "platform/virtual/virtual_video.h"
+#include "screen/text_screen.h"
+
+namespace {
+
+constexpr uint8_t PASSWORD_SEED = 0x5A;
+
+void SetPassword(PasswordBlock* block, const std::string& text) {
+  uint8_t plain[PASSWORD_LEN] = {};
+  std::memcpy(plain, text.data(), std::min<size_t>(text.size(), PASSWORD_LEN));
+  ScramblePassword(plain, PASSWORD_SEED, block->scrambled);
+  block->seed = PASSWORD_SEED;
+}
+
+bool ReadMenu(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    return false;
+  }
+  BootMenu& menu = gs_MenuBlock.menu;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string word;
+    if (!(words >> word)) continue;
+    if (word == "timer") {
+      int n;
+      words >> n;
+      menu.timer = static_cast<int16_t>(n);
+    } else if (word == "default") {
+      int n;
+      words >> n;
+      menu.defaultItem = static_cast<uint8_t>(n);
+    } else if (word == "last-is-default") {
+      int n;
+      words >> n;
+      menu.lastIsDefault = static_cast<uint8_t>(n);
+    } else if (word == "quiet") {
+      int n;
+      words >> n;
+      gs_QuietMode = static_cast<uint16_t>(n);
+    } else if (word == "system-password") {
+      std::string text;
+      words >> text;
+      SetPassword(&menu.systemPassword, text);
+    } else if (word == "item") {
+      BootItem& item = gs_MenuBlock.items[menu.itemCount++];
+      std::string description, drive;
+      int partition;
+      words >> description >> drive >> partition;
+      for (char& c : description) c = c == '_' ? ' ' : c;
+      std::strncpy(item.description, description.c_str(), DESCRIPTION_SIZE - 1);
+      item.bootDrive = static_cast<uint8_t>(std::stoi(drive, nullptr, 16));
+      item.partition = static_cast<uint8_t>(partition);
+      int hidden = 0;
+      while (words >> word) {
+        if (word.rfind("key=", 0) == 0) {
+          item.keys[item.keyCount++] =
+              static_cast<uint16_t>(std::stoi(word.substr(4), nullptr, 16));
+        } else if (word.rfind("password=", 0) == 0) {
+          SetPassword(&item.password, word.substr(9));
+        } else if (word.rfind("hide=", 0) == 0) {
+          size_t colon = word.find(':');
+          item.hiddenList[hidden].drive =
+              static_cast<uint8_t>(std::stoi(word.substr(5), nullptr, 16));
+          item.hiddenList[hidden++].partition =
+              static_cast<uint8_t>(std::stoi(word.substr(colon + 1)));
+        } else if (word == "no-swap") {
+          item.noSwap = 1;
+        } else if (word == "keep-active") {
+          item.keepActive = 1;
+        } else if (word == "same-class") {
+          item.hideSameClass = 1;
+        } else {
+          std::fprintf(stderr, "%s: unknown item setting %s\n", path.c_str(), word.c_str());
+          return false;
+        }
+      }
+    } else {
+      std::fprintf(stderr, "%s: unknown setting %s\n", path.c_str(), word.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+int WriteData(const std::string& out, int codeSectors) {
+  BootMenu& menu = gs_MenuBlock.menu;
+  menu.loadDrive = 0x80;
+  menu.installTarget = 0xFF;
+  menu.dataSectors = 12;
+  menu.codeSectors = static_cast<uint8_t>(codeSectors);
+  menu.dataLba = 1;
+  menu.codeLba = 13;
+  gs_AtBoot = 1;
+  std::ofstream file(out, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(&gs_KernelData), KERNEL_DATA_SIZE);
+  return file.flush() ? 0 : 1;
+}
+
+std::string gs_CellsPath;
+bool gs_Shot;
+
+bool Shoot() {
+  std::ofstream file(gs_CellsPath, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(ScreenCells), sizeof ScreenCells);
+  gs_Shot = true;
+  return static_cast<bool>(file.flush());
+}
+
+void ShootAndLeave(vpc::KeyWait) {
+  if (!gs_Shot) Shoot();
+  vpc::PushKey(0x011B);  // Esc ends the preview
+}
+
+int Preview(const std::string& cells, int diskCount, char** disks) {
+  vpc::Reset();
+  vpc::AttachVideo();
+  vpc::AttachKeyboard();
+  vpc::AttachClock();
+  for (int i = 0; i < diskCount; ++i) {
+    std::string message;
+    if (!vpc::AddHardDisk(disks[i], vpc::DiskOptions{}, message)) {
+      std::fprintf(stderr, "%s\n", message.c_str());
+      return 1;
+    }
+  }
+  if (InitDrives() != 0) return 1;
+  gs_CellsPath = cells;
+  vpc::SetKeySource(ShootAndLeave);
+  InitGraphicsScreen();
+  PreviewBootMenu();
+  // A menu that waits for no key (timer 0, a single entry) leaves its screen as it ends.
+  if (!gs_Shot && !Shoot()) return 1;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string command = argc > 1 ? argv[1] : "";
+  if (command == "data" && argc == 5) {
+    return ReadMenu(argv[2]) ? WriteData(argv[3], std::stoi(argv[4])) : 1;
+  }
+  if (command == "preview" && argc >= 4) {
+    return ReadMenu(argv[2]) ? Preview(argv[3], argc - 4, argv + 4) : 1;
+  }
+  std::fprintf(stderr, "usage: %s data MENU OUT CODE_SECTORS | preview MENU CELLS DISK...\n",
+               argv[0]);
+  return 2;
+}

@@ -1,0 +1,244 @@
+// The kernel's menu as the console's preview runs it on the virtual PC, the password gate, the
+// virtual keys and the one-way password form.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "bios/keyboard.h"
+#include "bootmgr/boot_preview.h"
+#include "bootmgr/kernel.h"
+#include "bootmgr/kernel_data.h"
+#include "bootmgr/kernel_sha256.h"
+#include "disk/drives.h"
+#include "platform/virtual/virtual_disk.h"
+#include "platform/virtual/virtual_keyboard.h"
+#include "platform/virtual/virtual_pc.h"
+#include "platform/virtual/virtual_video.h"
+#include "screen/text_screen.h"
+#include "support/console_fixture.h"
+#include "support/temp_image.h"
+
+namespace {
+
+constexpr int TABLE = 0x1BE;
+
+std::string Big5(const char* text) {
+  return text;  // the sources are compiled to Big5
+}
+
+class BootPreview : public ConsoleFixture {
+ protected:
+  void SetUp() override {
+    ConsoleFixture::SetUp();
+    gs_MenuBlock.menu = BootMenu{};
+    gs_MenuBlock.menu.timer = -1;
+    std::memset(gs_MenuBlock.items, 0, sizeof gs_MenuBlock.items);
+    gs_HardDiskCount = 0;
+  }
+
+  // A disk with a FAT16 partition that boots, a hidden FAT32 one that boots and an empty Linux
+  // one, as entries 1-3.
+  void StandardDisk() {
+    image_ = std::make_unique<TempImage>(16384);
+    std::vector<uint8_t> mbr(512);
+    const uint8_t types[] = {0x06, 0x1B, 0x83};
+    for (int slot = 0; slot < 3; ++slot) {
+      mbr[TABLE + 16 * slot + 4] = types[slot];
+      uint32_t start = 2048u * (slot + 1);
+      std::memcpy(&mbr[TABLE + 16 * slot + 8], &start, 4);
+    }
+    mbr[510] = 0x55;
+    mbr[511] = 0xAA;
+    image_->Write(0, mbr);
+    std::vector<uint8_t> boot(512, 0xEB);
+    boot[510] = 0x55;
+    boot[511] = 0xAA;
+    image_->Write(2048, boot);
+    image_->Write(4096, boot);
+    std::string message;
+    ASSERT_TRUE(vpc::AddHardDisk(image_->path(), {}, message)) << message;
+    gs_HardDiskCount = 1;
+    const char* names[] = {"DOS", "Windows", "Linux"};
+    for (int n = 1; n <= 3; ++n) AddItem(names[n - 1], 0x80, static_cast<uint8_t>(n));
+  }
+
+  static BootItem& AddItem(const char* description, uint8_t drive, uint8_t partition) {
+    BootItem& item = gs_MenuBlock.items[gs_MenuBlock.menu.itemCount++];
+    std::strncpy(item.description, description, DESCRIPTION_SIZE - 1);
+    item.bootDrive = drive;
+    item.partition = partition;
+    return item;
+  }
+
+  static void SetPassword(PasswordBlock* block, const char* text, uint8_t seed) {
+    uint8_t plain[PASSWORD_LEN] = {};
+    std::memcpy(plain, text, std::strlen(text));
+    ScramblePassword(plain, seed, block->scrambled);
+    block->seed = seed;
+  }
+
+  std::unique_ptr<TempImage> image_;
+};
+
+TEST_F(BootPreview, ShowsTheBootMenuWithStatusesAndWritesNothing) {
+  StandardDisk();
+  uint16_t consoleCount = ConsoleGlyphCount;
+  vpc::ClearCallCounts(0x80);
+  Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});
+  PreviewBootMenu();
+
+  const ScreenShot& first = Shots()[0];
+  EXPECT_EQ(first.Text(1, 25, 10), Big5("◎ Korvana"));
+  EXPECT_EQ(first.Text(20, 8, 3), "DOS");
+  EXPECT_EQ(first.Text(46, 8, 15), "DOS FAT16 >=32M");
+  EXPECT_EQ(first.Text(46, 10, 9), "DOS FAT32") << "hidden FAT32 is listed as what it is";
+  EXPECT_EQ(first.Text(46, 12, 14), Big5("[目前無法激活]"));
+  EXPECT_EQ(first.Attr(20, 8), 0x3F) << "the default under the bar";
+  EXPECT_EQ(first.Attr(20, 10), 0x1F);
+  EXPECT_EQ(first.Attr(20, 12), 0x17) << "an entry that cannot boot is grey";
+  EXPECT_EQ(first.Text(15, 18, 3), "[\x19]");
+  EXPECT_EQ(Shots()[2].Attr(20, 12), 0x37) << "the bar on a grey entry";
+  EXPECT_EQ(Shots()[1].Text(15, 18, 6), "[\x18][\x19]") << "both marks in the middle";
+  EXPECT_EQ(Shots()[2].Text(15, 18, 4), "[\x18]:") << "the last entry has no down mark";
+  EXPECT_EQ(ConsoleGlyphCount, consoleCount);
+  EXPECT_EQ(vpc::CallCount(0x80, 0x03), 0u);
+  EXPECT_EQ(KeysLeft(), 0u) << "Enter on a grey entry ends the preview";
+}
+
+TEST_F(BootPreview, WindowAroundTheDefault) {
+  struct Case {
+    int defaultItem;
+    int firstShown;
+    int barRow;  // 0-based
+  } cases[] = {{8, 7, 9}, {11, 11, 7}, {14, 11, 13}, {3, 1, 11}, {0, 1, 7}, {20, 1, 7}};
+  for (const Case& c : cases) {
+    SetUp();
+    for (int n = 1; n <= 15; ++n) {
+      std::string name = "Entry " + std::to_string(n);
+      AddItem(name.c_str(), 0x00, 0);
+    }
+    gs_MenuBlock.menu.defaultItem = static_cast<uint8_t>(c.defaultItem);
+    Keys({KEY_ESC});
+    PreviewBootMenu();
+    const ScreenShot& shot = Shots().back();
+    std::string first = "Entry " + std::to_string(c.firstShown);
+    EXPECT_EQ(shot.Text(20, 8, static_cast<int>(first.size())), first) << c.defaultItem;
+    EXPECT_EQ(shot.Attr(20, c.barRow + 1) >> 4, 3) << c.defaultItem;
+    EXPECT_EQ(shot.Text(46, 8, 6), Big5("軟盤機"));
+    TearDown();
+  }
+}
+
+TEST_F(BootPreview, CountdownShowsItsDigitsUntilTheFirstKey) {
+  StandardDisk();
+  gs_MenuBlock.menu.timer = 5;
+  gs_MenuBlock.menu.defaultItem = 1;
+  Keys({KEY_DOWN, KEY_ESC});
+  PreviewBootMenu();
+  EXPECT_EQ(Shots()[0].Text(63, 18, 6), "[ 05 ]");
+  EXPECT_EQ(Shots()[1].Text(63, 18, 6), std::string(6, '\xCD')) << "the frame line is whole";
+
+  // A default that cannot boot has no countdown.
+  SetUp();
+  StandardDisk();
+  gs_MenuBlock.menu.timer = 5;
+  gs_MenuBlock.menu.defaultItem = 3;
+  Keys({KEY_ESC});
+  PreviewBootMenu();
+  EXPECT_EQ(Shots()[0].Text(63, 18, 6), std::string(6, '\xCD'));
+}
+
+TEST_F(BootPreview, PasswordIsAskedAgainUntilRightAndEscapeEndsThePreview) {
+  StandardDisk();
+  SetPassword(&gs_MenuBlock.items[1].password, "abc", 0x33);
+  // A wrong password, the key after the message, then the right one.
+  Keys({KEY_DOWN, KEY_ENTER});
+  Type("xy");
+  Keys({KEY_ENTER, KEY_SPACE});
+  Type("abc");
+  Keys({KEY_ENTER});
+  PreviewBootMenu();
+  EXPECT_EQ(KeysLeft(), 0u);
+  const std::vector<ScreenShot>& shots = Shots();
+  EXPECT_EQ(shots[2].Text(26, 13, 16), Big5("請輸入通行密碼："));
+  EXPECT_EQ(shots[3].Text(43, 13, 1), "\x03") << "the echo mark";
+  EXPECT_EQ(shots[5].Text(26, 13, 29), Big5("!!!!!!   密 碼 錯 誤   !!!!!!"));
+
+  SetUp();
+  StandardDisk();
+  SetPassword(&gs_MenuBlock.menu.systemPassword, "root", 0x44);
+  Keys({KEY_ENTER, KEY_ESC});
+  PreviewBootMenu();
+  EXPECT_EQ(KeysLeft(), 0u) << "Esc at the prompt ends the preview";
+}
+
+TEST(KernelPasswords, EitherBlockOpensAndAPasswordHasNoTwelfthCharacter) {
+  PasswordBlock system = {};
+  PasswordBlock entry = {};
+  uint8_t plain[PASSWORD_LEN] = {'s', 'e', 'c', 'r', 'e', 't'};
+  ScramblePassword(plain, 0x21, entry.scrambled);
+  entry.seed = 0x21;
+  uint8_t other[PASSWORD_LEN];
+  ScramblePassword(plain, 0x22, other);
+  EXPECT_NE(std::memcmp(other, entry.scrambled, PASSWORD_LEN), 0) << "the seed matters";
+  EXPECT_NE(std::memcmp(plain, entry.scrambled, 6), 0) << "the stored form is not the text";
+
+  vpc::Reset();
+  vpc::AttachVideo();
+  vpc::AttachKeyboard();
+  struct Case {
+    const char* typed;
+    int result;
+  } cases[] = {{"secret\r", 0}, {"secretX\x08\r", 0}, {"\x1b", 1}};
+  for (const Case& c : cases) {
+    for (const char* p = c.typed; *p; ++p) vpc::PushKey(static_cast<uint8_t>(*p));
+    EXPECT_EQ(AskPasswords(&system, &entry), c.result) << c.typed;
+  }
+  // Eleven characters fill the password; a twelfth is not taken.
+  std::memcpy(plain, "abcdefghijk", PASSWORD_LEN);
+  ScramblePassword(plain, 0x21, entry.scrambled);
+  for (char ch : std::string("abcdefghijkZ\r")) vpc::PushKey(static_cast<uint8_t>(ch));
+  EXPECT_EQ(AskPasswords(&system, &entry), 0);
+  EXPECT_EQ(KeyPressed(), 0);
+}
+
+TEST(KernelPasswords, VirtualKeysReplaceWhatWasTyped) {
+  vpc::Reset();
+  vpc::AttachKeyboard();
+  vpc::PushKey(0x2D78);  // typed at the menu
+  BootItem item = {};
+  item.keyCount = 3;
+  item.keys[0] = 0x1E61;
+  item.keys[1] = 0x1C0D;
+  item.keys[2] = 0x4800;
+  FeedVirtualKeys(&item);
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_EQ(ReadKey(), KEY_ENTER);
+  EXPECT_EQ(ReadKey(), KEY_UP);
+  EXPECT_EQ(KeyPressed(), 0);
+}
+
+TEST(KernelSha256, KnownDigests) {
+  struct Case {
+    std::string message;
+    const char* digest;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+  };
+  for (const Case& c : cases) {
+    uint8_t digest[SHA256_SIZE];
+    Sha256(reinterpret_cast<const uint8_t*>(c.message.data()),
+           static_cast<uint32_t>(c.message.size()), digest);
+    char hex[2 * SHA256_SIZE + 1];
+    for (int i = 0; i < SHA256_SIZE; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+    EXPECT_STREQ(hex, c.digest) << c.message.size();
+  }
+}
+
+}  // namespace
