@@ -2,6 +2,7 @@
 // virtual keys and the one-way password form.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -66,7 +67,7 @@ class BootPreview : public ConsoleFixture {
 
   static BootItem& AddItem(const char* description, uint8_t drive, uint8_t partition) {
     BootItem& item = gs_MenuBlock.items[gs_MenuBlock.menu.itemCount++];
-    std::strncpy(item.description, description, DESCRIPTION_SIZE - 1);
+    std::snprintf(item.description, DESCRIPTION_SIZE, "%s", description);
     item.bootDrive = drive;
     item.partition = partition;
     return item;
