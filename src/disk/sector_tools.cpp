@@ -26,6 +26,13 @@ void ShowDone() {
   if (gs_CopyProgress != nullptr) gs_CopyProgress->print("100.00%");
 }
 
+// One chunk: read, then write, the read's failure written as zeros. The OR of both statuses.
+int CopyChunk(DriveInfo* d, uint32_t source, uint32_t target, uint32_t count, uint8_t* buffer) {
+  int read = d->ops->readLba(d, source, count, buffer);
+  if (read != 0) std::memset(buffer, 0, count * SECTOR_SIZE);
+  return read | d->ops->writeLba(d, target, count, buffer);
+}
+
 }  // namespace
 
 int FillSectors(DriveInfo* d, uint32_t lba, uint32_t count, uint8_t fillByte) {
@@ -36,7 +43,8 @@ int FillSectors(DriveInfo* d, uint32_t lba, uint32_t count, uint8_t fillByte) {
   return 0;
 }
 
-int CopySectors(DriveInfo* d, uint32_t sourceLba, uint32_t targetLba, uint32_t count) {
+int CopySectors(DriveInfo* d, uint32_t sourceLba, uint32_t targetLba, uint32_t count,
+                uint32_t* failedChunks) {
   static uint8_t buffer[COPY_CHUNK * SECTOR_SIZE];
   ShowMessage("已 完 成 --->");
   uint32_t total = count;
@@ -46,9 +54,11 @@ int CopySectors(DriveInfo* d, uint32_t sourceLba, uint32_t targetLba, uint32_t c
   uint32_t source = backwards ? sourceLba + count - COPY_CHUNK : sourceLba;
   uint32_t target = backwards ? targetLba + count - COPY_CHUNK : targetLba;
   int result = 0;
+  uint32_t failed = 0;
   while (remaining > COPY_CHUNK) {
-    result |= d->ops->readLba(d, source, COPY_CHUNK, buffer);
-    result |= d->ops->writeLba(d, target, COPY_CHUNK, buffer);
+    int status = CopyChunk(d, source, target, COPY_CHUNK, buffer);
+    result |= status;
+    if (status != 0) ++failed;
     source += step;
     target += step;
     if (remaining % 256 == 0) ShowPercent(total - remaining, total);
@@ -59,9 +69,11 @@ int CopySectors(DriveInfo* d, uint32_t sourceLba, uint32_t targetLba, uint32_t c
       source += COPY_CHUNK - remaining;
       target += COPY_CHUNK - remaining;
     }
-    result |= d->ops->readLba(d, source, remaining, buffer);
-    result |= d->ops->writeLba(d, target, remaining, buffer);
+    int status = CopyChunk(d, source, target, remaining, buffer);
+    result |= status;
+    if (status != 0) ++failed;
   }
+  if (failedChunks != nullptr) *failedChunks = failed;
   ShowDone();
   return result;
 }

@@ -11,8 +11,11 @@ int FillSectors(DriveInfo* d, uint32_t lba, uint32_t count, uint8_t fillByte);
 
 // Copies count sectors in 10-sector chunks, from the end backwards when the target lies above
 // the source, so that overlapping moves never overwrite sectors not yet read. Every chunk is
-// tried; the result is the OR of the statuses of every failed transfer.
-int CopySectors(DriveInfo* d, uint32_t sourceLba, uint32_t targetLba, uint32_t count);
+// tried; a chunk whose read failed is written as zeros, never as what the buffer held before.
+// The result is the OR of the statuses of every failed transfer; failedChunks, when given,
+// receives the number of chunks whose read or write failed.
+int CopySectors(DriveInfo* d, uint32_t sourceLba, uint32_t targetLba, uint32_t count,
+                uint32_t* failedChunks = nullptr);
 
 constexpr uint32_t COPY_CHUNK = 10;
 

@@ -35,9 +35,10 @@ int BuildFsInfo(const PartInfo* partition, const uint8_t* bootSector, uint8_t* b
   uint32_t reserved = ReadWord(bootSector + 14);
   uint32_t fats = bootSector[16];
   uint32_t perFat = ReadDword(bootSector + 36);
-  uint64_t system = uint64_t{perFat} * fats + reserved + perCluster;
+  uint64_t system = uint64_t{perFat} * fats + reserved;
   uint32_t sectors = PartSectors(partition);
-  if (perCluster == 0 || system > sectors) return -1;
+  // The data area holds at least one cluster, and every whole cluster in it counts.
+  if (perCluster == 0 || system + perCluster > sectors) return -1;
   uint32_t clusters = static_cast<uint32_t>((sectors - system) / perCluster);
 
   uint32_t freeCount = clusters;

@@ -3,6 +3,7 @@
 // cannot be chosen.
 #include "bios/keyboard.h"
 #include "disk/drives.h"
+#include "partition/adjust_dialogs.h"
 #include "partition/mbr_code.h"
 #include "partition/partition_edit.h"
 #include "partition/partition_tool.h"
@@ -75,13 +76,13 @@ void Hide(PartList* list, int index) {
   ToggleHidden(list, &list->entries[index]);
 }
 
-// Resizing, the surface test, the sector dump and the DOS tools come with their own parts.
+// The surface test, the sector dump and the DOS tools come with their own parts.
 const RowCommand ROW_COMMANDS[] = {
     {"1. 創建分區", nullptr, CanCreate, Create},
     {"2. 設定活動", "2. 取消活動", CanActivate, Activate},
     {"3. 系統ＩＤ", nullptr, Used, Retype},
     {"4. 刪除分區", nullptr, Used, Delete},
-    {"5. 調整分區", nullptr, Used, nullptr},
+    {"5. 調整分區", nullptr, Used, AdjustMenu},
     {"6. 互換分區", nullptr, CanSwap, Swap},
     {"7. 檢驗分區", nullptr, Anything, nullptr},
     {"8. 傾印扇區", nullptr, Anything, nullptr},

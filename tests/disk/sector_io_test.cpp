@@ -153,6 +153,24 @@ TEST_P(SectorIoTest, CopyGoesOnPastFailuresAndReportsTheirStatuses) {
   EXPECT_EQ(Starts(2, 1000).size(), 3u + 2u);  // three tries of the bad chunk
 }
 
+// Backwards, the unreadable chunk 10-19 follows chunk 20-29 in the buffer: it must land as
+// zeros, not as a second copy of 20-29. The chunk whose write fails counts as well.
+TEST_P(SectorIoTest, CopyWritesAnUnreadableChunkAsZerosAndCountsTheFailedChunks) {
+  Number(1000, 30);
+  for (uint32_t lba = 2000; lba < 2030; ++lba) bios.Sector(0x80, lba).assign(512, 0xEE);
+  bios.MarkBad(1012, 0x10);
+  bios.MarkBad(2025, 0xCC);
+  uint32_t failed = 99;
+  EXPECT_EQ(CopySectors(disk, 1000, 2000, 30, &failed), 0x10 | 0xCC);
+  EXPECT_EQ(failed, 2u);
+  for (uint32_t lba = 2010; lba < 2020; ++lba) {
+    EXPECT_EQ(bios.Sector(0x80, lba), std::vector<uint8_t>(512, 0)) << lba;
+  }
+  for (uint32_t i : {0u, 9u}) EXPECT_EQ(Mark(2000 + i), Mark(1000 + i)) << i;
+  EXPECT_EQ(CopySectors(disk, 2000, 3000, 9, &failed), 0);
+  EXPECT_EQ(failed, 0u);
+}
+
 TEST_P(SectorIoTest, CopyShowsItsProgress) {
   static std::vector<std::string> shown;
   shown.clear();

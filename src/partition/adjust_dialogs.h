@@ -1,0 +1,17 @@
+// The dialogs of "adjust partition": the small menu, resizing by cylinders, moving towards a
+// free block (with the data or only the entry) and changing the start head.
+#pragma once
+
+#include <stdint.h>
+
+#include "partition/partition_list.h"
+
+void AdjustMenu(PartList* list, int index);
+void ResizeDialog(PartList* list, int index);
+void MoveDialog(PartList* list, int index);
+void StartHeadDialog(PartList* list, int index);
+
+// Copies the partition at entries[index] from the cylinder it started on before its move to
+// where it lies now, then fixes its boot sector. The number of 10-sector chunks whose read or
+// write failed (the copy goes on past them; an unreadable one is written as zeros).
+uint32_t MovePartitionData(uint32_t oldStartCylinder, PartList* list, int index);

@@ -1,0 +1,145 @@
+// Moving a partition into the free block before or after it: only its entry, or its data as
+// well, in which case the sectors are copied at once and the tables written right after.
+#include <cstdio>
+
+#include "disk/drive_ops.h"
+#include "disk/drives.h"
+#include "disk/sector_tools.h"
+#include "partition/adjust_dialogs.h"
+#include "partition/partition_notices.h"
+#include "partition/partition_resize.h"
+#include "partition/partition_save.h"
+#include "partition/partition_tool.h"
+#include "screen/text_screen.h"
+#include "ui/console_output.h"
+#include "ui/error_box.h"
+#include "ui/menu.h"
+#include "ui/message_box.h"
+#include "ui/panels.h"
+#include "undo/undo_menu.h"
+
+namespace {
+
+void IgnoreBreak() {
+  if (gs_BreakControl != nullptr) gs_BreakControl->ignore();
+}
+
+void RestoreBreak() {
+  if (gs_BreakControl != nullptr) gs_BreakControl->restore();
+}
+
+// 0 when cancelled.
+int AskDirection(const PartList* list, int index) {
+  bool previous = CanMove(list, index, MOVE_TO_PREVIOUS);
+  DrawPanel(7, 14, 38, 17, nullptr);
+  gs_Menu.ClearFlags(0xFFFF);
+  gs_Menu.SetFlags(MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY);
+  gs_Menu.SetColors(0x4F, 0x2E);
+  gs_Menu.AddItem(9, 15, "1.  向 前 方 的 分 區 貼 緊", previous);
+  gs_Menu.AddItem(9, 16, "2.  向 後 方 的 分 區 貼 緊", CanMove(list, index, MOVE_TO_NEXT));
+  int choice = gs_Menu.Run(previous ? 1 : 2);
+  gs_Menu.SetColors(0x1F, 0x2E);
+  return choice == 1 ? MOVE_TO_PREVIOUS : choice == 2 ? MOVE_TO_NEXT : 0;
+}
+
+// The whole move on the disk, as one operation: also the one the UNDO file records first.
+struct DataMove {
+  PartList* list;
+  int16_t number;  // of the moved partition
+  uint32_t oldStartCylinder;
+  uint32_t failedChunks;
+  bool flushFailed;
+};
+
+int RunDataMove(void* argument) {
+  DataMove* m = static_cast<DataMove*>(argument);
+  IgnoreBreak();
+  m->failedChunks =
+      MovePartitionData(m->oldStartCylinder, m->list, FindByNumber(m->list, m->number) - 1);
+  // The moved data are durable before the tables point at them.
+  m->flushFailed = FlushDrive(gs_WorkDrive) != 0;
+  int result = WriteTables(m->list, 0, 1);
+  IgnoreBreak();
+  return result;
+}
+
+void ReportCopyFailure(const DataMove& m) {
+  if (m.failedChunks == 0) {
+    ShowError(ERR_DRIVE_IO);
+    return;
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "%s\n共 %lu 個 區 塊 搬 移 失 敗 ！",
+                ERROR_MESSAGES[ERR_DRIVE_IO], static_cast<unsigned long>(m.failedChunks));
+  ErrorBox(text);
+}
+
+void MoveWithData(PartList* list, int index, const PartList& before, uint32_t oldStartCylinder) {
+  if (!CheckTableSavable()) {
+    // The data have not moved: the list must not point anywhere else.
+    *list = before;
+    return;
+  }
+  DataMove m = {list, list->entries[index].number, oldStartCylinder, 0, false};
+  if (MakeUndoFile(RunDataMove, &m, 1) != 0) {
+    *list = before;
+    NotifyCancelled();
+    return;
+  }
+  m.failedChunks = 0;
+  m.flushFailed = false;
+  if (RunDataMove(&m) != 0) {
+    ShowError(ERR_TABLE_IO);
+    list->modified = MODIFIED_LAYOUT;
+  } else {
+    list->modified = MODIFIED_NONE;
+  }
+  if (m.failedChunks != 0 || m.flushFailed) ReportCopyFailure(m);
+}
+
+}  // namespace
+
+void MoveDialog(PartList* list, int index) {
+  if (index < 0 || index >= list->count || !IsUsed(&list->entries[index])) return;
+  int direction = AskDirection(list, index);
+  if (direction == 0) return;
+  bool withData = AskYesNo(BOX_DIALOGUE, "分區內的資料也要跟著移動嗎？ ");
+  if (withData) {
+    if (!AskYesNo(BOX_ATTENTION, "您 確 定 要 進 行 分 區 搬 移？")) {
+      NotifyCancelled();
+      return;
+    }
+    // The tables are written right after the copy, without the save's questions: other edits
+    // must not ride along.
+    if (CheckNoPendingEdit()) return;
+  }
+  IgnoreBreak();
+  static PartList s_Before;
+  s_Before = *list;
+  uint32_t oldStartCylinder = list->entries[index].startCylinder;
+  int moved = MovePartition(list, index, direction);
+  if (moved >= 0 && withData) MoveWithData(list, moved, s_Before, oldStartCylinder);
+  RestoreBreak();
+}
+
+uint32_t MovePartitionData(uint32_t oldStartCylinder, PartList* list, int index) {
+  if (index < 0 || index >= list->count) return 0;
+  const PartInfo& p = list->entries[index];
+  uint32_t source = ChsToLba(oldStartCylinder, p.startHead, p.startSector, gs_WorkDrive);
+  uint32_t target = PartStartLba(&p);
+  if (source == target) return 0;
+  ClearWorkArea();
+  PrintCentered(9, "．．．現 在 正 進 行 分 區 資 料 搬 移 中．．．");
+  SetColor(0x4F);
+  PrintCentered(12, "警 告！ 請 絕 對 不 要 重 新 開 機 或 關 閉 電 源");
+  SetColor(0x1F);
+  c_printf_at(10, 18, "＜ 磁 柱  %05lu 移 至 磁 柱  %05lu， 計 有  %05lu  個 磁 柱 ＞",
+              static_cast<unsigned long>(oldStartCylinder),
+              static_cast<unsigned long>(p.startCylinder),
+              static_cast<unsigned long>(PartCylinders(&p)));
+  uint32_t failed = 0;
+  CopySectors(gs_WorkDrive, source, target, PartSectors(&p), &failed);
+  FixBootSector(&p);
+  ShowMessageLine(nullptr);
+  return failed;
+}

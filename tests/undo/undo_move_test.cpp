@@ -1,0 +1,47 @@
+// The UNDO file offered before a partition moves with its data: it records the copy, the boot
+// sector fix and the tables, and restoring it puts the disk back byte for byte.
+#include <gtest/gtest.h>
+
+#include "disk/drives.h"
+#include "partition/adjust_dialogs.h"
+#include "partition/partition_edit.h"
+#include "partition/partition_list.h"
+#include "partition/partition_save.h"
+#include "undo/undo_file.h"
+#include "undo/undo_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using UndoMoveTest = UndoTest;
+
+TEST_F(UndoMoveTest, RestoringTheFileUndoesAMoveWithData) {
+  PartList& list = gs_PartList;
+  ASSERT_NE(ReadPartitionTables(HardDisk(1), &list, 1), TABLE_DISK_FAILED);
+  ASSERT_EQ(CreatePartition(&list, 0, 4, 11, KIND_PRIMARY), 0);
+  ASSERT_EQ(CreatePartition(&list, list.count - 1, 14, 19, KIND_PRIMARY), 0);
+  ASSERT_EQ(WriteTables(&list, 0, 0), 0);
+  // Partition 1 holds distinct sectors; cylinders 12-13 hold what the move will overwrite.
+  Bytes data(8 * 1008 * 512);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i / 512 + i * 3);
+  first.Write(4 * 1008, data);
+  ASSERT_EQ(ReadPartitionTables(HardDisk(1), &list, 1), 0);
+  const Bytes before = Disks();
+  WritesSinceLastAsked();
+
+  const std::string file = Path("move.und");
+  // Adjust menu: move, forward, with the data, sure; an UNDO file, named, then go on.
+  Keys({'2', '2', 'y', 'y', 'y'});
+  Type(file);
+  Keys({KEY_ENTER, 'y'});
+  AdjustMenu(&list, FindByNumber(&list, 1) - 1);
+  EXPECT_EQ(KeysLeft(), 0u);
+  EXPECT_EQ(list.entries[FindByNumber(&list, 1) - 1].startCylinder, 6u);
+  EXPECT_EQ(first.Read(6 * 1008, 8 * 1008), data);
+  EXPECT_EQ(list.modified, MODIFIED_NONE);
+
+  EXPECT_EQ(UndoRestore(file.c_str()), UNDO_OK);
+  EXPECT_TRUE(Disks() == before);
+}
+
+}  // namespace
