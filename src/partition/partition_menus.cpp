@@ -9,6 +9,7 @@
 #include "partition/partition_tool.h"
 #include "partition/tool_state.h"
 #include "screen/text_screen.h"
+#include "sector_editor/sector_editor.h"
 #include "ui/console_output.h"
 #include "ui/error_box.h"
 #include "ui/expert_mode.h"
@@ -75,8 +76,12 @@ void Swap(PartList* list, int index) {
 void Hide(PartList* list, int index) {
   ToggleHidden(list, &list->entries[index]);
 }
+void Dump(PartList* list, int index) {
+  const PartInfo& r = list->entries[index];
+  SectorEditor(r.startCylinder, r.startHead, r.startSector, DISPLAY_HEX);
+}
 
-// The surface test, the sector dump and the DOS tools come with their own parts.
+// A row without an action is shown but cannot be chosen.
 const RowCommand ROW_COMMANDS[] = {
     {"1. 創建分區", nullptr, CanCreate, Create},
     {"2. 設定活動", "2. 取消活動", CanActivate, Activate},
@@ -85,7 +90,7 @@ const RowCommand ROW_COMMANDS[] = {
     {"5. 調整分區", nullptr, Used, AdjustMenu},
     {"6. 互換分區", nullptr, CanSwap, Swap},
     {"7. 檢驗分區", nullptr, Anything, nullptr},
-    {"8. 傾印扇區", nullptr, Anything, nullptr},
+    {"8. 傾印扇區", nullptr, Anything, Dump},
     {"9. 隱藏分區", "9. 解除隱藏", CanHide, Hide},
     {"0. DOS 工具", nullptr, IsFat, nullptr},
 };
@@ -160,9 +165,13 @@ void Switch(PartList* list) {
   SwitchWorkDisk(list);
 }
 
-// The sector dump, the surface test and the boot objects come with their own parts.
+void SectorDump(PartList*) {
+  PhysicalSectorMenu();
+}
+
+// A command without an action is shown but cannot be chosen.
 const DiskCommand DISK_COMMANDS[] = {
-    {"1. 傾印扇區內容", Always, nullptr},      {"2. 重置分區資料", Always, ResetTable},
+    {"1. 傾印扇區內容", Always, SectorDump},   {"2. 重置分區資料", Always, ResetTable},
     {"3. 硬盤表面測試", Always, nullptr},      {"4. 處理開機物件", Always, nullptr},
     {"5. 專家模式切換", Always, ToggleExpert}, {"6. 支 援 FAT32", Always, Fat32},
     {"7. 重建 ＭＢＲ", Always, Rebuild},       {"8. 備份及回存", Always, Undo},

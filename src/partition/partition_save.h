@@ -17,9 +17,10 @@ int WipeBootArea(const PartInfo* record);
 // system area does not fit its partition, are left alone. Returns 0.
 int FixBootSector(const PartInfo* record);
 
-// How the save offers an UNDO file before it writes (filled in by the UNDO recorder): runs
-// write(list, destructive, fixBoot) as the Part's offer says; 0 go on with the real write, 1
-// the user chose to stop. Null: no offer, the save writes directly.
+// How the save offers an UNDO file before it writes (filled in by the UNDO recorder): asks,
+// and when the user wants one, runs write(list, destructive, fixBoot) once with its writes
+// recorded into the file; 0 go on with the real write, 1 the user chose to stop. Null: no offer,
+// the save writes directly.
 struct UndoOffer {
   int (*offer)(int (*write)(PartList*, int, int), PartList* list, int destructive, int fixBoot);
 };

@@ -8,6 +8,7 @@
 #include "partition/partition_notices.h"
 #include "partition/tool_state.h"
 #include "screen/text_screen.h"
+#include "sector_editor/sector_editor.h"
 #include "ui/console_output.h"
 #include "ui/expert_mode.h"
 #include "ui/menu.h"
@@ -53,6 +54,7 @@ void ClearCells(int left, int top, int right, int bottom) {
 
 void ResetPartitionTool() {
   gs_Tool = ToolState{};
+  ResetPhysicalSectorMenu();
 }
 
 void ClearWorkArea() {

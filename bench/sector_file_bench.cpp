@@ -1,0 +1,118 @@
+// Saves 64 MiB of a disk image into a sector image file with the sector editor's transfer and
+// writes it back, and does the same with `dd bs=512`, side by side; prints the times and ratios.
+// The editor moves one sector per transfer, as dd does here with its 512-byte blocks.
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "disk/drives.h"
+#include "platform/virtual/virtual_disk.h"
+#include "platform/virtual/virtual_pc.h"
+#include "sector_editor/sector_navigation.h"
+#include "sector_editor/sector_transfer.h"
+
+namespace {
+
+constexpr uint32_t FIRST = 2048;
+constexpr uint32_t COUNT = 131072;    // 64 MiB
+constexpr double TARGET_RATIO = 1.5;  // our own bound: as fast as dd, with room for noise
+
+double Now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+bool MakeImage(const std::string& path) {
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  std::vector<uint8_t> block(1 << 20);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
+  bool ok = ftruncate(fd, off_t{FIRST + COUNT + 2048} * 512) == 0;
+  for (off_t done = 0; ok && done < off_t{COUNT} * 512; done += block.size()) {
+    ok = pwrite(fd, block.data(), block.size(), off_t{FIRST} * 512 + done) ==
+         static_cast<ssize_t>(block.size());
+  }
+  close(fd);
+  return ok;
+}
+
+void Attach(const std::string& path) {
+  vpc::Reset();
+  std::string message;
+  if (!vpc::AddHardDisk(path, {}, message) || InitDrives() != 0 || !IsDriveValid(HardDisk(1))) {
+    std::fprintf(stderr, "cannot use %s as a hard disk: %s\n", path.c_str(), message.c_str());
+    std::exit(1);
+  }
+}
+
+double TimeTransfer(const std::string& image, const std::string& file, char direction) {
+  Attach(image);
+  uint32_t last = SpanOf(HardDisk(1)).last;
+  double start = Now();
+  int result = SectorFileTransfer(0, FIRST, COUNT, last, file.c_str(), direction);
+  double seconds = Now() - start;
+  FreeDrives();
+  vpc::RemoveDrives();
+  if (result != 0) {
+    std::fprintf(stderr, "SectorFileTransfer '%c' failed: %d\n", direction, result);
+    std::exit(1);
+  }
+  return seconds;
+}
+
+double TimeDd(const std::string& from, const std::string& to, bool intoImage) {
+  std::string command =
+      "dd if='" + from + "' of='" + to + "' bs=512 count=" + std::to_string(COUNT) +
+      (intoImage ? " conv=notrunc seek=" : " skip=") + std::to_string(FIRST) + " status=none";
+  double start = Now();
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "dd failed\n");
+    std::exit(1);
+  }
+  return Now() - start;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir = argc > 1 ? argv[1] : "/tmp";
+  int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  std::string image = dir + "/sector_file_bench.img", file = dir + "/sector_file_bench.sec";
+  if (!MakeImage(image)) {
+    std::fprintf(stderr, "cannot make %s\n", image.c_str());
+    return 1;
+  }
+  std::vector<double> save, restore, ddSave, ddRestore;
+  TimeDd(image, file, false);  // warm the page cache for both
+  for (int i = 0; i < rounds; ++i) {
+    save.push_back(TimeTransfer(image, file, 'S'));
+    ddSave.push_back(TimeDd(image, file, false));
+    restore.push_back(TimeTransfer(image, file, 'R'));
+    ddRestore.push_back(TimeDd(file, image, true));
+  }
+  unlink(image.c_str());
+  unlink(file.c_str());
+  double saveRatio = Median(save) / Median(ddSave);
+  double restoreRatio = Median(restore) / Median(ddRestore);
+  std::printf("sector editor save, 64 MiB to a file:    %.3f s (median of %d)\n", Median(save),
+              rounds);
+  std::printf("dd bs=512 skip, the same:                %.3f s\n", Median(ddSave));
+  std::printf("sector editor restore, 64 MiB back:      %.3f s\n", Median(restore));
+  std::printf("dd bs=512 seek conv=notrunc, the same:   %.3f s\n", Median(ddRestore));
+  bool met = saveRatio <= TARGET_RATIO && restoreRatio <= TARGET_RATIO;
+  std::printf("ratios %.2f and %.2f (at most %.2f): %s\n", saveRatio, restoreRatio, TARGET_RATIO,
+              met ? "met" : "NOT met");
+  return met ? 0 : 1;
+}
