@@ -7,13 +7,12 @@
 #include "bootedit/advanced_settings.h"
 #include "bootedit/editor_fixture.h"
 #include "bootedit/hidden_list.h"
+#include "bootedit/item_settings.h"
 #include "bootedit/menu_state.h"
 #include "bootmgr/kernel.h"
 #include "platform/virtual/virtual_disk.h"
 
 namespace {
-
-constexpr uint16_t KEYSTROKE_ALT_Z = 0x2C00;
 
 TEST_F(EditorTest, TimerChoicesStoreDefaultCountdownAndMode) {
   Put(1, "One", 0x80, 1);
