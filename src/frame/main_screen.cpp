@@ -1,9 +1,12 @@
 #include "frame/main_screen.h"
 
 #include "bios/keyboard.h"
+#include "bootedit/advanced_settings.h"
+#include "bootedit/boot_item_editor.h"
 #include "bootedit/boot_menu_panel.h"
 #include "disk/drives.h"
 #include "frame/program_state.h"
+#include "partition/partition_list.h"
 #include "screen/text_screen.h"
 #include "ui/console_output.h"
 #include "ui/menu.h"
@@ -89,6 +92,54 @@ void ClearMenu() {
   }
 }
 
+BootItem* Entries() {
+  return gs_MenuBlock.items;
+}
+
+// The entry commands: a change carried out leaves the menu modified.
+void MarkDone(int result) {
+  if (result == 0) gs_MenuModified = 1;
+}
+void AddEntry() {
+  MarkDone(AddBootItem(Entries(), &gs_PartList));
+}
+void ModifyEntry() {
+  MarkDone(ModifyBootItem(Entries(), &gs_PartList));
+}
+void DeleteEntry() {
+  // An empty menu has nothing left to save.
+  if (DeleteBootItem(Entries()) == 0) gs_MenuModified = ItemCount() > 0 ? 1 : 0;
+}
+void InsertEntry() {
+  MarkDone(InsertBootItem(Entries(), &gs_PartList));
+}
+void MoveEntry() {
+  MarkDone(MoveBootItem(Entries()));
+}
+
+// The advanced settings; those that change what must be saved mark the menu themselves.
+void SetTimer() {
+  SetDefaultAndTimer(Entries());
+}
+void SetKeys() {
+  RecordVirtualKeys(Entries());
+}
+void SetPassword() {
+  if (SetPasswords(Entries())) gs_MenuModified = 1;
+}
+void SetSwap() {
+  SetDiskSwap(Entries());
+}
+void SetHidden() {
+  EditHiddenPartitions(Entries(), &gs_PartList);
+}
+void SetSameClass() {
+  SetHideSameClass(Entries());
+}
+void SetActiveKept() {
+  SetKeepActive(Entries());
+}
+
 void EnterEditMenu() {
   SetScreen(SCREEN_EDIT);
   ClearMenuArea();
@@ -161,12 +212,11 @@ void DrawMainScreen(bool clear) {
 }
 
 int MainMenu(int cursor) {
-  // Commands whose action is missing here are those of the boot menu editor, the preview, the
-  // installer and menu files.
+  // Commands whose action is missing here are those of the preview, the installer and menu files.
   const Command commands[] = {
       {9, 0x1E, "P.  硬 盤 分 區 工 具", HaveHardDisk, EnterPartitionTool},
       {11, 0x1B, ItemCount() > 0 ? "A.  新 增 激 活 選 項" : "A.  創 建 激 活 選 單", HaveRoom,
-       nullptr},
+       AddEntry},
       {12, 0x1F, "M.  編 輯 激 活 選 單", HaveEntry, EnterEditMenu},
       {13, 0x1F, "O.  進 階 設 定 (非必要)", HaveEntry, EnterAdvancedMenu},
       {14, 0x1F, "V.  預 覽 ...", HaveEntry, nullptr},
@@ -190,11 +240,11 @@ int MainMenu(int cursor) {
 int EditMenu(int cursor) {
   const Command commands[] = {
       {10, 0x1E, "P.  硬 盤 分 區 工 具", HaveHardDisk, EnterPartitionTool},
-      {12, 0x1B, "A.  新 增 激 活 選 項", HaveRoom, nullptr},
-      {13, 0x1F, "M.  修 改 ...", HaveEntry, nullptr},
-      {14, 0x1F, "D.  刪 除 ...", HaveEntry, nullptr},
-      {15, 0x1F, "I.  插 入 ...", HaveEntryAndRoom, nullptr},
-      {16, 0x1F, "Z.  搬 移 ...", HaveTwoEntries, nullptr},
+      {12, 0x1B, "A.  新 增 激 活 選 項", HaveRoom, AddEntry},
+      {13, 0x1F, "M.  修 改 ...", HaveEntry, ModifyEntry},
+      {14, 0x1F, "D.  刪 除 ...", HaveEntry, DeleteEntry},
+      {15, 0x1F, "I.  插 入 ...", HaveEntryAndRoom, InsertEntry},
+      {16, 0x1F, "Z.  搬 移 ...", HaveTwoEntries, MoveEntry},
       {17, 0x1F, "V.  預 覽 ...", HaveTwoEntries, nullptr},
       {19, 0x1F, "U.  清 除 選 單 設 定", HaveEntry, ClearMenu},
       {20, 0x1F, "E.  專 家 模 示 切 換", Always, ToggleExpert},
@@ -204,16 +254,15 @@ int EditMenu(int cursor) {
 }
 
 int AdvancedMenu(int cursor) {
-  // The settings commands belong to the advanced boot settings, not part of the console yet.
   const Command commands[] = {
       {10, 0x1E, "P.  硬 盤 分 區 工 具", HaveHardDisk, EnterPartitionTool},
-      {12, 0x1F, "T.  設 定 計 時 開 機", Always, nullptr},
-      {13, 0x1F, "K.  設 定 虛 擬 按 鍵", Always, nullptr},
-      {14, 0x1F, "W.  設 定 通 行 密 碼", Always, nullptr},
-      {16, 0x1F, "S.  磁 盤 置 換 開 關", Always, nullptr},
-      {17, 0x1F, "N.  自 定 隱 藏 分 割", HaveHardDisk, nullptr},
-      {18, 0x1F, "H.  (解)隱藏同類主分割", Always, nullptr},
-      {20, 0x1F, "V.  保持前次活動旗號", Always, nullptr},
+      {12, 0x1F, "T.  設 定 計 時 開 機", Always, SetTimer},
+      {13, 0x1F, "K.  設 定 虛 擬 按 鍵", Always, SetKeys},
+      {14, 0x1F, "W.  設 定 通 行 密 碼", Always, SetPassword},
+      {16, 0x1F, "S.  磁 盤 置 換 開 關", Always, SetSwap},
+      {17, 0x1F, "N.  自 定 隱 藏 分 割", HaveHardDisk, SetHidden},
+      {18, 0x1F, "H.  (解)隱藏同類主分割", Always, SetSameClass},
+      {20, 0x1F, "V.  保持前次活動旗號", Always, SetActiveKept},
       {21, 0x1F, "B.  回 主 選 單", Always, BackToMain},
   };
   return RunSubMenu(commands, cursor);

@@ -2,8 +2,6 @@
 
 uint16_t gs_CurScreen = SCREEN_MAIN;
 uint16_t gs_PrevScreen = SCREEN_MAIN;
-uint16_t gs_MenuModified;
-uint16_t gs_RedrawMain;
 
 void SetScreen(uint16_t id) {
   gs_PrevScreen = gs_CurScreen;

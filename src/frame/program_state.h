@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "ui/expert_mode.h"  // gs_ExpertMode
+#include "bootedit/menu_state.h"  // gs_MenuModified, gs_RedrawMain
+#include "ui/expert_mode.h"       // gs_ExpertMode
 
 enum Screen : uint16_t {
   SCREEN_MAIN = 1,
@@ -14,7 +15,5 @@ enum Screen : uint16_t {
 
 extern uint16_t gs_CurScreen;
 extern uint16_t gs_PrevScreen;
-extern uint16_t gs_MenuModified;  // the boot menu in memory has unsaved changes
-extern uint16_t gs_RedrawMain;    // the main screen is redrawn before the next menu runs
 
 void SetScreen(uint16_t id);

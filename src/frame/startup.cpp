@@ -57,6 +57,7 @@ int InitProgram() {
   ResetBootMenu(gs_MenuBlock.items, &gs_MenuBlock.menu);
   gs_MenuModified = 0;
   gs_RedrawMain = 1;
+  gs_DrawMainPage = DrawMainScreen;
   ResetPartitionTool();
   SetHotKey(KEY_DOS_SHELL, DosShellHotKey, true);
   return 0;

@@ -113,7 +113,7 @@ uint8_t RowColor(const PartInfo& r) {
 }
 
 // Draws the view from gs_Tool.firstRow into the menu: the number of rows shown.
-int DrawRows(PartList* list, RowTest canSelect) {
+int DrawRows(PartList* list, RowTest canSelect, RowShade shade) {
   SetColor(0x1F);
   ClearCells(2, FIRST_ROW, 79, FIRST_ROW + VIEW_ROWS);
   int first = gs_Tool.firstRow;
@@ -128,7 +128,7 @@ int DrawRows(PartList* list, RowTest canSelect) {
       c_printf_at(5, line++, "[邏輯]%65c", ' ');
       SetColor(0x1F);
     }
-    gs_Menu.SetItemColor(RowColor(r));
+    gs_Menu.SetItemColor(shade != nullptr ? shade(list, i) : RowColor(r));
     gs_Menu.AddItem(5, line++, RowText(list, r), canSelect(list, i) != 0);
   }
   gs_Menu.SetItemColor(0x1F);
@@ -217,7 +217,7 @@ uint16_t LastListKey() {
   return gs_Tool.lastListKey;
 }
 
-int ShowPartitionList(PartList* list, int preselect, int mode, RowTest canSelect) {
+int ShowPartitionList(PartList* list, int preselect, int mode, RowTest canSelect, RowShade shade) {
   if (!(mode & LIST_KEEP_FRAME)) DrawToolScreen(1);
   SetColor(0x1F);
   c_printf_at(4, 4, "  分區  啟動  啟始磁柱  結束磁柱   使用空間   系統ID       系統種類");
@@ -233,7 +233,7 @@ int ShowPartitionList(PartList* list, int preselect, int mode, RowTest canSelect
     gs_Menu.ClearFlags(0xFFFF);
     gs_Menu.SetFlags(MENU_ALWAYS_RUN | MENU_ANY_CASE);
     gs_Menu.SetColors(0x1F, 0x2E);
-    int shown = DrawRows(list, canSelect);
+    int shown = DrawRows(list, canSelect, shade);
     int r = gs_Menu.Run(gs_Tool.cursor);
     uint16_t key = gs_Menu.GetLastKey();
     gs_Tool.lastListKey = key;

@@ -32,8 +32,11 @@ constexpr int LIST_ADVANCE = 0x01;     // after Enter the cursor moves one row d
 constexpr int LIST_KEEP_FRAME = 0x02;  // do not draw the screen frame first
 using RowTest = int (*)(const PartList* list, int index);
 int AnyRow(const PartList* list, int index);
+// A row's colour in place of the list's own (free, conflicting, used).
+using RowShade = uint8_t (*)(const PartList* list, int index);
 // The 1-based index of the chosen row, or -1 after TAB or Esc (LastListKey tells which).
-int ShowPartitionList(PartList* list, int preselect, int mode, RowTest canSelect);
+int ShowPartitionList(PartList* list, int preselect, int mode, RowTest canSelect,
+                      RowShade shade = nullptr);
 uint16_t LastListKey();
 
 void PartitionMenu(PartList* list, int row);

@@ -1,0 +1,23 @@
+// Recording an entry's virtual keys: raw BIOS keystroke words, Alt-Z ends.
+#include "bootedit/advanced_settings.h"
+#include "bootedit/item_picker.h"
+#include "bootedit/item_settings.h"
+#include "bootedit/menu_state.h"
+#include "screen/text_screen.h"
+#include "ui/console_input.h"
+#include "ui/panels.h"
+
+void RecordVirtualKeys(BootItem* entries) {
+  int number = PickBootItem(entries, 1);
+  if (number == 0) return;
+  BootItem* item = &entries[number - 1];
+  int count = 0;
+  for (;;) {
+    ShowMessageLine("現 在 請 開 始 輸 入 按 鍵 或 組 合 鍵 (Alt-Z:結束)： %d ", count);
+    uint16_t word = BiosGetKey();
+    if (word == KEYSTROKE_ALT_Z) break;
+    if (!AddVirtualKey(item, &count, word)) Beep();
+  }
+  EndVirtualKeys(item, count);
+  gs_MenuModified = 1;
+}
