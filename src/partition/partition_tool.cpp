@@ -115,10 +115,13 @@ int ChooseDisk(int withFloppy, int preselect) {
     const char* text = DiskItemText(disk, floppy ? nullptr : HardDisk(disk), floppy, &enabled);
     gs_Menu.AddItem(5 + 40 * (i / rows), 7 + (i % rows) * spacing, text, enabled);
   }
-  if (preselect > 0) gs_Tool.lastDisk = preselect;
-  int choice = gs_Menu.Run(gs_Tool.lastDisk);
+  // The chooser remembers a disk, not a line: with the floppy line first, line k is disk k - 1.
+  int offset = withFloppy ? 1 : 0;
+  if (preselect > 0) gs_Tool.lastDisk = preselect - offset;
+  int initial = gs_Tool.lastDisk + offset;
+  int choice = gs_Menu.Run(initial >= 1 && initial <= n ? initial : 1);
   gs_Menu.ClearFlags(MENU_ALWAYS_RUN);
-  if (choice > 0) gs_Tool.lastDisk = choice;
+  if (choice > 0) gs_Tool.lastDisk = choice - offset;
   return choice;
 }
 

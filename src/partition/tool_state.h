@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 struct ToolState {
-  int lastDisk = 1;           // the chooser's last item
+  int lastDisk = 1;           // the disk last chosen: a hard disk's number, 0 the floppy
   int firstRow = 0;           // the list view: the first record shown (0-based)
   int cursor = 0;             // the list view: the bar's row within the view (1-based, 0 none)
   int partitionMenuItem = 1;  // the bar of the partition menu
