@@ -1,7 +1,9 @@
-// The boot tests' stand-in for the console's menu editor and installer: builds the kernel's data
-// block from a small menu description, and shows the console's preview of that menu on the
-// virtual PC for the same disks.
+// The boot tests' stand-in for the console's menu editor: turns a small menu description into a
+// boot menu file that the console loads and installs, or into the kernel's data block, and shows
+// the console's preview of that menu on the virtual PC for the same disks.
 //
+//   boot_menu_tool file MENU OUT
+//       The boot menu file of the menu, as the console's "S" saves it, into OUT.
 //   boot_menu_tool data MENU OUT CODE_SECTORS
 //       The data block as an MBR install of the first hard disk writes it (gs_AtBoot 1,
 //       dataLba 1, codeLba 13), into OUT.
@@ -23,6 +25,7 @@
 #include "bootmgr/boot_preview.h"
 #include "bootmgr/kernel.h"
 #include "bootmgr/kernel_data.h"
+#include "bootmgr/menu_files.h"
 #include "disk/drives.h"
 #include "platform/virtual/virtual_clock.h"
 #include "platform/virtual/virtual_disk.h"
@@ -170,13 +173,17 @@ int Preview(const std::string& cells, int diskCount, char** disks) {
 
 int main(int argc, char** argv) {
   std::string command = argc > 1 ? argv[1] : "";
+  if (command == "file" && argc == 4) {
+    return ReadMenu(argv[2]) && WriteMenuFile(argv[3]) == 0 ? 0 : 1;
+  }
   if (command == "data" && argc == 5) {
     return ReadMenu(argv[2]) ? WriteData(argv[3], std::stoi(argv[4])) : 1;
   }
   if (command == "preview" && argc >= 4) {
     return ReadMenu(argv[2]) ? Preview(argv[3], argc - 4, argv + 4) : 1;
   }
-  std::fprintf(stderr, "usage: %s data MENU OUT CODE_SECTORS | preview MENU CELLS DISK...\n",
-               argv[0]);
+  std::fprintf(
+      stderr, "usage: %s file MENU OUT | data MENU OUT CODE_SECTORS | preview MENU CELLS DISK...\n",
+      argv[0]);
   return 2;
 }
