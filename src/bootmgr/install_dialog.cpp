@@ -233,16 +233,15 @@ bool Prepare(Choice* c, PartList* list, void (*drawPage)()) {
   // Reading a disk's tables replaces the list.
   if (target == TO_PARTITION && hardDisk && CheckNoPendingEdit()) return false;
   SaveRegion(54, 9, 77, 21);
-  bool chosen = target == TO_FLOPPY || !hardDisk ? ChooseFloppy(c)
-                : target == TO_MBR               ? ChooseMbr(c)
-                                                 : ChoosePartition(c, list);
+  if (!hardDisk) target = TO_FLOPPY;
+  bool chosen = target == TO_FLOPPY ? ChooseFloppy(c)
+                : target == TO_MBR  ? ChooseMbr(c)
+                                    : ChoosePartition(c, list);
   if (chosen && static_cast<uint32_t>(BootTotalSectors()) > c->room) {
     ShowError(ERR_INSTALL_SPACE);
     chosen = false;
   }
-  if (chosen && c->record.installTarget != TARGET_FLOPPY && c->record.installTarget != TARGET_MBR) {
-    chosen = PreparePartition(c, list);
-  }
+  if (chosen && target == TO_PARTITION) chosen = PreparePartition(c, list);
   if (!chosen) {
     DropRegion();
     return false;
