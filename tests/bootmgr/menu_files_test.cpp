@@ -35,7 +35,9 @@ class MenuFiles : public ::testing::Test {
     gs_WriteEnabled = 1;
     gs_UndoSink = nullptr;
     saved = gs_MenuBlock;
-    path = ::testing::TempDir() + "menu_files_test.kvn";
+    // Tests run side by side in processes of their own: a file of each test's own.
+    path = ::testing::TempDir() + "menu_files_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".kvn";
     Three();
   }
   void TearDown() override {
