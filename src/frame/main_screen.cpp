@@ -4,11 +4,16 @@
 #include "bootedit/advanced_settings.h"
 #include "bootedit/boot_item_editor.h"
 #include "bootedit/boot_menu_panel.h"
+#include "bootmgr/boot_preview.h"
+#include "bootmgr/install_dialog.h"
+#include "bootmgr/menu_files.h"
 #include "disk/drives.h"
 #include "frame/program_state.h"
 #include "partition/partition_list.h"
 #include "screen/text_screen.h"
+#include "ui/console_input.h"
 #include "ui/console_output.h"
+#include "ui/error_box.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
 
@@ -161,6 +166,30 @@ void EnterPartitionTool() {
 
 void Nothing() {}
 
+void Preview() {
+  PreviewBootMenu();
+  gs_RedrawMain = 1;
+}
+
+void Install() {
+  InstallBootManager(&gs_PartList, [] { DrawMainScreen(true); });
+  gs_RedrawMain = 1;
+}
+
+void SaveFile() {
+  int r = SaveMenuFile();
+  if (r == -1) ShowError(ERR_FILE_OPEN);
+  if (r == 0) gs_MenuModified = 0;
+}
+
+void LoadMenu() {
+  if (gs_MenuModified && !AskYesNo(BOX_DIALOGUE, DISCARD_QUESTION)) return;
+  EnableHotKey(KEY_F5, false);
+  if (LoadMenuFrom(&gs_PartList) == 0) gs_MenuModified = 0;
+  EnableHotKey(KEY_F5, true);
+  gs_RedrawMain = 1;
+}
+
 enum MainItem { MAIN_Q = 11, MAIN_S = 7 };
 
 }  // namespace
@@ -212,17 +241,16 @@ void DrawMainScreen(bool clear) {
 }
 
 int MainMenu(int cursor) {
-  // Commands whose action is missing here are those of the preview, the installer and menu files.
   const Command commands[] = {
       {9, 0x1E, "P.  硬 盤 分 區 工 具", HaveHardDisk, EnterPartitionTool},
       {11, 0x1B, ItemCount() > 0 ? "A.  新 增 激 活 選 項" : "A.  創 建 激 活 選 單", HaveRoom,
        AddEntry},
       {12, 0x1F, "M.  編 輯 激 活 選 單", HaveEntry, EnterEditMenu},
       {13, 0x1F, "O.  進 階 設 定 (非必要)", HaveEntry, EnterAdvancedMenu},
-      {14, 0x1F, "V.  預 覽 ...", HaveEntry, nullptr},
-      {15, 0x1F, "G.  進 行 安 裝", HaveEntry, nullptr},
-      {16, 0x1F, "S.  儲 存 檔 案", HaveEntry, nullptr},
-      {17, 0x1F, "L.  載 入 激 活 選 單", Always, nullptr},
+      {14, 0x1F, "V.  預 覽 ...", HaveEntry, Preview},
+      {15, 0x1F, "G.  進 行 安 裝", HaveEntry, Install},
+      {16, 0x1F, "S.  儲 存 檔 案", HaveEntry, SaveFile},
+      {17, 0x1F, "L.  載 入 激 活 選 單", Always, LoadMenu},
       {18, 0x1F, "E.  專 家 模 示 切 換", Always, ToggleExpert},
       {20, 0x1F, "U.  清 除 選 單 設 定", HaveEntry, ClearMenu},
       {21, 0x1F, "Q.  結 束 離 開", Always, Nothing},
@@ -245,7 +273,7 @@ int EditMenu(int cursor) {
       {14, 0x1F, "D.  刪 除 ...", HaveEntry, DeleteEntry},
       {15, 0x1F, "I.  插 入 ...", HaveEntryAndRoom, InsertEntry},
       {16, 0x1F, "Z.  搬 移 ...", HaveTwoEntries, MoveEntry},
-      {17, 0x1F, "V.  預 覽 ...", HaveTwoEntries, nullptr},
+      {17, 0x1F, "V.  預 覽 ...", HaveTwoEntries, Preview},
       {19, 0x1F, "U.  清 除 選 單 設 定", HaveEntry, ClearMenu},
       {20, 0x1F, "E.  專 家 模 示 切 換", Always, ToggleExpert},
       {21, 0x1F, "B.  回 主 選 單", Always, BackToMain},

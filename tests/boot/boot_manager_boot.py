@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Boots the boot manager under QEMU from disks made by the test installer and checks what it
-does: the menu against the console's preview of the same menu and disks (ScreenCells, byte for
-byte), the start of the chosen partition's probe boot sector with the registers of a standard MBR,
-the tables and the last choice written back, the countdown, passwords, virtual keys, the disk
-swap, a broken data block and an EBR chain that links back to itself.
+"""Boots the boot manager under QEMU from disks that the console itself prepared: a boot menu
+file is loaded with "L" and installed with "G" by a key script, into the MBR track, a type-20h
+partition or a floppy. Checks what the boot does: the menu against the console's preview of the
+same menu and disks (ScreenCells, byte for byte), the start of the chosen partition's probe boot
+sector with the registers of a standard MBR, the tables and the last choice written back, the
+countdown, passwords, virtual keys, the disk swap, a broken data block and an EBR chain that
+links back to itself.
 
 Each scenario is one QEMU run with a hard time limit: --scenario NAME.
 """
@@ -16,9 +18,10 @@ import sys
 import time
 
 from qemu_machine import Machine, MachineError
-import test_installer as ti
+import test_disks as td
 
 QEMU_SECONDS = 30
+CONSOLE_SECONDS = 60
 DISK_SECTORS = 16384
 CELLS_SIZE = 80 * 25 * 2
 TEXT_SCREEN = 0xB8000
@@ -27,8 +30,12 @@ PROBE = re.compile(
     r"sp=(?P<sp>....) ds=(?P<ds>....) es=(?P<es>....) ss=(?P<ss>....) keys=(?P<keys>[0-9A-F,]*) "
     r"disks=(?P<disks>....:....):(?P<carry>..) mbr80=(?P<mbr80>..) d0=(?P<d0>....)\n")
 LOAD_FAILURE = b"Korvana Boot Manager kernel load failure......."
-# The standard disk: FAT16 and FAT32 partitions with probes, a Linux one without a boot sector.
-STANDARD = [(0x06, 2048, 2048, True), (0x0B, 4096, 2048, True), (0x83, 6144, 2048, False)]
+INSTALLED = "啟 動 管 理 程 式 安 裝 完 畢 ！"
+C = td.CYLINDER
+# The standard disk: FAT16 and FAT32 partitions with probes, a Linux one without a boot sector,
+# each on whole cylinders.
+STANDARD = [(0x06, C, 2 * C, True), (0x0B, 3 * C, 2 * C, True), (0x83, 5 * C, 2 * C, False)]
+FLOPPY_SECTORS = 2880
 
 
 class Run:
@@ -36,10 +43,6 @@ class Run:
         self.args = args
         self.work = os.path.join(args.work_dir, name)
         os.makedirs(self.work, exist_ok=True)
-        with open(args.loader, "rb") as f:
-            self.loader = f.read()
-        with open(args.kernel, "rb") as f:
-            self.code = f.read()
         with open(args.probe, "rb") as f:
             self.probe = f.read()
         self.cells_at = 0x80000 + screen_cells_offset(args.kernel_map)
@@ -49,36 +52,84 @@ class Run:
 
     def disk(self, layout, mark, sectors=DISK_SECTORS):
         """A disk with primaries (type, start, count, probe) and the disk mark."""
-        disk = ti.Disk(sectors)
-        disk.put(0, ti.table_sector([ti.entry(t, s, n) for t, s, n, _ in layout], mark))
+        disk = td.Disk(sectors)
+        disk.put(0, td.table_sector([td.entry(t, s, n) for t, s, n, _ in layout], mark))
         for number, (_, start, _, probe) in enumerate(layout, start=1):
             if probe:
-                disk.put(start, ti.probe_sector(self.probe, number))
+                disk.put(start, td.probe_sector(self.probe, number))
         return disk
 
-    def prepare(self, menu, disks, cylinder=0):
-        """Installs the menu on the first disk; returns the image paths and the preview's cells."""
-        with open(self.path("menu.txt"), "w") as f:
-            f.write(menu)
-        code_sectors = (len(self.code) + ti.SECTOR - 1) // ti.SECTOR
-        subprocess.run([self.args.tool, "data", self.path("menu.txt"), self.path("data.bin"),
-                        str(code_sectors)], check=True, timeout=30)
-        with open(self.path("data.bin"), "rb") as f:
-            data = f.read()
-        ti.install(disks[0], self.loader, data, self.code, cylinder)
+    def save(self, disks):
         images = []
         for i, disk in enumerate(disks):
             images.append(self.path(f"disk{i}.img"))
             disk.save(images[-1])
+        return images
+
+    def console(self, arguments, script):
+        """Runs the console headless on the images; its screenshots land in the work folder."""
+        with open(self.path("install.keys"), "w", encoding="utf-8") as f:
+            f.write(script)
+        return subprocess.run([self.args.korvana, "--keys", self.path("install.keys"),
+                               "--screenshot", self.path("final")] + arguments,
+                              cwd=self.work, capture_output=True, timeout=CONSOLE_SECONDS,
+                              stdin=subprocess.DEVNULL)
+
+    def prepare(self, menu, disks, target="mbr", place_keys="", geometry=None):
+        """Installs the menu with the console: target "mbr" (the first disk's MBR track),
+        "partition" (a type-20h partition of the first disk: place_keys pick the list's row and
+        the placement) or "floppy". The hard disk images, a floppy image for the floppy target,
+        and the preview's cells of the menu on the installed disks."""
+        with open(self.path("menu.txt"), "w") as f:
+            f.write(menu)
+        menu_file = self.path("menu.kvn")
+        subprocess.run([self.args.tool, "file", self.path("menu.txt"), menu_file], check=True,
+                       timeout=30)
+        images = self.save(disks)
+        arguments = []
+        for i, image in enumerate(images):
+            if i == 0 and geometry:
+                arguments += ["--geometry", geometry]
+            arguments += ["--disk", image]
+        chooser = "key Enter\n" if len(images) > 1 else ""
+        if target == "partition":
+            # The console runs in the work folder: the name is short enough for its file name input.
+        # The standard MBR code starts the active partition that the install makes.
+            done = self.console(["/mbr"] + arguments, "key Enter\n")
+            if done.returncode != 0:
+                raise MachineError(f"/mbr failed with status {done.returncode}")
+        if target == "floppy":
+            floppy = td.Disk(FLOPPY_SECTORS)
+            images.append(self.path("floppy.img"))
+            floppy.save(images[-1])
+            arguments += ["--floppy", images[-1]]
+            steps = "key G\nkey 3\ntext 1\nkey Enter\nkey y\n"
+        elif target == "partition":
+            steps = f"key G\nkey 1\n{chooser}{place_keys}key y\nkey n\n"
+        else:
+            steps = f"key G\nkey 2\n{chooser}key y\nkey n\n"
+        script = (f"key Enter\nkey L\nkey 4\ntext menu.kvn\nkey Enter\n{steps}"
+                  "shot installed\nkey Enter\nkey q\nkey Enter\n")
+        done = self.console(arguments, script)
+        with open(self.path("installed.txt"), encoding="utf-8") as f:
+            if INSTALLED not in f.read():
+                raise MachineError(f"the console did not install (status {done.returncode}); "
+                                   f"see {self.path('installed.txt')}")
+        hard_disks = images[:len(disks)]
         subprocess.run([self.args.tool, "preview", self.path("menu.txt"), self.path("preview.bin")]
-                       + images, check=True, timeout=30)
+                       + hard_disks, check=True, timeout=30)
         with open(self.path("preview.bin"), "rb") as f:
             self.preview = f.read()
         return images
 
-    def machine(self, images):
-        return Machine(self.args.qemu, images[0], self.path("serial.txt"), QEMU_SECONDS,
-                       monitor=True, more_disks=images[1:])
+    def machine(self, images, floppy=False):
+        """QEMU on the hard disk images, and with floppy on the floppy image after them, which
+        it then boots."""
+        disks = images[:-1] if floppy else images
+        extra = (["-drive", f"file={images[-1]},format=raw,if=floppy", "-boot", "a"]
+                 if floppy else [])
+        return Machine(self.args.qemu, disks[0], self.path("serial.txt"), QEMU_SECONDS,
+                       monitor=True, extra=extra, more_disks=disks[1:])
 
     def memory(self, machine, address, size):
         path = self.path("memory.bin")
@@ -143,38 +194,92 @@ def expect(faults, report, **fields):
             faults.append(f"probe {name}={report.group(name)}, expected {wanted}")
 
 
+def read_sectors(path, count):
+    with open(path, "rb") as f:
+        return f.read(count * td.SECTOR)
+
+
 def scenario_menu(run):
-    """The menu, Down and Enter: partition 2 starts as a standard MBR starts it; the active flag
-    and the last choice are written back."""
+    """An MBR install: the menu, Down and Enter: partition 2 starts as a standard MBR starts it;
+    the active flag and the last choice are written back; the table bytes of the MBR stayed."""
     disk = run.disk(STANDARD, 0xA0)
+    before = bytes(disk.get(0))
     menu = ("timer -1\ndefault 1\nlast-is-default 1\nitem DOS_FAT16 80 1\nitem Windows 80 2\n"
             "item Linux 80 3\n")
     images = run.prepare(menu, [disk])
+    faults = []
+    installed = read_sectors(images[0], 1)
+    if installed[0x1A0:0x1FE] != before[0x1A0:0x1FE]:
+        faults.append("the install changed the MBR's bytes 1A0h-1FDh")
     with run.machine(images) as machine:
-        faults = run.wait_for_menu(machine)
+        faults += run.wait_for_menu(machine)
         run.keys(machine, "down", "ret")
         report = run.probe_report(machine)
     expect(faults, report, part="02", dl="80", si="07CE", bp="07CE", bx="7C00", sp="7C00",
            ds="0000", es="0000", ss="0000")
-    with open(images[0], "rb") as f:
-        image = f.read(14 * ti.SECTOR)
-    flags = [image[ti.TABLE + 16 * slot] for slot in range(4)]
+    image = read_sectors(images[0], 2)
+    flags = [image[td.TABLE + 16 * slot] for slot in range(4)]
     if flags != [0, 0x80, 0, 0]:
         faults.append(f"boot flags after the start: {flags}")
-    if image[ti.SECTOR + 14] != 2:
-        faults.append(f"defaultItem on disk: {image[ti.SECTOR + 14]}, expected 2")
+    if image[td.SECTOR + 14] != 2:
+        faults.append(f"defaultItem on disk: {image[td.SECTOR + 14]}, expected 2")
+    return faults
+
+
+def scenario_partition(run):
+    """A type-20h partition made at the front of the free block behind the partitions (the list:
+    cylinder 0 free, partitions 1 and 2, the free block): the standard MBR starts it, its loader
+    the kernel, and the menu starts partition 1."""
+    disk = run.disk(STANDARD[:2], 0xA0)
+    images = run.prepare("timer -1\nitem One 80 1\nitem Two 80 2\n", [disk], target="partition",
+                         place_keys="key Down 3\nkey Enter\nkey 1\n")
+    faults = []
+    mbr = read_sectors(images[0], 1)
+    third = mbr[td.TABLE + 32:td.TABLE + 48]
+    if third[0] != 0x80 or third[4] != 0x20 or third[8:12] != (5 * C).to_bytes(4, "little"):
+        faults.append(f"the third entry is {third.hex()}, not an active type 20h at {5 * C}")
+    with run.machine(images) as machine:
+        faults += run.wait_for_menu(machine)
+        run.keys(machine, "ret")
+        report = run.probe_report(machine)
+    expect(faults, report, part="01", dl="80")
+    return faults
+
+
+def scenario_floppy(run):
+    """A floppy install boots from the floppy and starts a partition of the hard disk."""
+    images = run.prepare("timer -1\nitem One 80 1\nitem Two 80 2\n", [run.disk(STANDARD, 0xA0)],
+                         target="floppy")
+    faults = []
+    loader = read_sectors(images[-1], 1)
+    if loader[416:510] != bytes(94) or loader[510:] != b"\x55\xAA":
+        faults.append("the floppy's loader sector is not zero after byte 415 with AA55h at its end")
+    with run.machine(images, floppy=True) as machine:
+        faults += run.wait_for_menu(machine)
+        run.keys(machine, "down", "ret")
+        report = run.probe_report(machine)
+    expect(faults, report, part="02", dl="80")
     return faults
 
 
 def scenario_extended_loader(run):
-    """The loader's extended path (an install place beyond cylinder 1023) loads the same kernel."""
-    images = run.prepare("timer -1\nitem One 80 1\nitem Two 80 2\n", [run.disk(STANDARD, 0xA0)],
-                         cylinder=1024)
+    """An install place beyond cylinder 1023 (a partition at the end of a disk of 1100 cylinders):
+    the loader's extended path loads the kernel, and the disk's own MBR code starts it."""
+    layout = [(0x06, td.SECTORS, C - td.SECTORS, True), (0x0B, C, C, True)]
+    disk = run.disk(layout, 0xA0, sectors=1100 * C)
+    images = run.prepare("timer -1\nitem One 80 1\nitem Two 80 2\n", [disk], target="partition",
+                         place_keys="key Down 2\nkey Enter\nkey 2\n", geometry="1100,16,63")
+    faults = []
+    with open(images[0], "rb") as f:
+        f.seek(1099 * C * td.SECTOR)
+        loader = f.read(td.SECTOR)
+    if loader[3:11] != b"KVN_Boot" or int.from_bytes(loader[18:20], "little") <= 1023:
+        faults.append("no loader with a cylinder above 1023 on the last cylinder")
     with run.machine(images) as machine:
-        faults = run.wait_for_menu(machine)
-        run.keys(machine, "ret")
+        faults += run.wait_for_menu(machine)
+        run.keys(machine, "down", "ret")
         report = run.probe_report(machine)
-    expect(faults, report, part="01")
+    expect(faults, report, part="02")
     return faults
 
 
@@ -258,8 +363,8 @@ def scenario_virtual_keys(run):
 
 
 def swap_disks(run):
-    first = run.disk([(0x06, 2048, 2048, True)], 0xA0)
-    second = run.disk([(0x06, 2048, 2048, True)], 0xB1, sectors=2 * DISK_SECTORS)
+    first = run.disk([(0x06, C, 2 * C, True)], 0xA0)
+    second = run.disk([(0x06, C, 2 * C, True)], 0xB1, sectors=2 * DISK_SECTORS)
     return [first, second]
 
 
@@ -295,7 +400,7 @@ def scenario_broken_data(run):
     disk = run.disk(STANDARD, 0xA0)
     images = run.prepare("timer 0\ndefault 1\nitem One 80 1\nitem Two 80 2\n", [disk])
     with open(images[0], "r+b") as f:
-        f.seek(ti.SECTOR)
+        f.seek(td.SECTOR)
         f.write(b"X")
     with run.machine(images) as machine:
         deadline = time.monotonic() + 15
@@ -315,8 +420,8 @@ def scenario_broken_data(run):
 def scenario_looping_chain(run):
     """An EBR whose link points at itself: unhiding all disks, locating a logical partition and
     hiding one walk it a bounded number of times, and the boot goes on."""
-    disk = run.disk([(0x06, 2048, 2048, True), (0x05, 8192, 8192, False)], 0xA0)
-    disk.put(8192, ti.table_sector([ti.entry(0x83, 63, 100), ti.entry(0x05, 0, 8192)]))
+    disk = run.disk([(0x06, C, 2 * C, True), (0x05, 8 * C, 8 * C, False)], 0xA0)
+    disk.put(8 * C, td.table_sector([td.entry(0x83, 63, 100), td.entry(0x05, 0, 8 * C)]))
     menu = "timer 0\ndefault 1\nitem DOS 80 1 hide=80:6\nitem Lost 80 7\n"
     images = run.prepare(menu, [disk])
     with run.machine(images) as machine:
@@ -333,8 +438,7 @@ SCENARIOS = {name[len("scenario_"):]: f for name, f in globals().items()
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--qemu", required=True)
-    parser.add_argument("--loader", required=True)
-    parser.add_argument("--kernel", required=True)
+    parser.add_argument("--korvana", required=True)
     parser.add_argument("--kernel-map", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--tool", required=True)

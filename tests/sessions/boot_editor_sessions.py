@@ -17,14 +17,13 @@ import argparse
 import hashlib
 import os
 import struct
-import subprocess
 import sys
 
 import session
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "boot"))
-import test_installer as ti  # noqa: E402
+import test_disks as ti  # noqa: E402
 
 DISK_SECTORS = 16384  # 16 cylinders of 16 heads and 63 sectors, as the virtual PC sees it
 FLOPPY_BYTES = 1474560
@@ -181,6 +180,7 @@ def expected_block(dump):
 def run_console(console, directory, images, floppy):
     dump = os.path.join(directory, "menu.bin")
     os.environ["KORVANA_MENU_DUMP"] = dump
+    os.environ["KORVANA_MENU_FILE"] = os.path.join(directory, "menu.kvn")
     arguments = ["--floppy", floppy]
     for image in images:
         arguments += ["--disk", image]
@@ -233,27 +233,20 @@ def boot(checks, args, directory, dump):
 
     with open(args.probe, "rb") as f:
         probe = f.read()
-    with open(args.loader, "rb") as f:
-        loader = f.read()
-    with open(args.kernel, "rb") as f:
-        code = f.read()
-    # The data block as an MBR install writes it; the menu itself from the console.
-    empty = os.path.join(directory, "empty.txt")
-    data_path = os.path.join(directory, "data.bin")
-    open(empty, "w").close()
-    code_sectors = (len(code) + ti.SECTOR - 1) // ti.SECTOR
-    subprocess.run([args.tool, "data", empty, data_path, str(code_sectors)], check=True,
-                   timeout=30)
-    with open(data_path, "rb") as f:
-        data = bytearray(f.read())
-    data[9 + 4:9 + 9] = dump[9 + 4:9 + 9]  # lastIsDefault, defaultItem, itemCount, timer
-    data[9 + 17:1636] = dump[9 + 17:1636]  # system password, reserved, entries
     first = build_disk(FIRST, 0xA0, probe)
     second = build_disk(SECOND, 0xB1, probe)
-    ti.install(first, loader, bytes(data), code)
     images = [os.path.join(directory, f"boot{i}.img") for i in (1, 2)]
     first.save(images[0])
     second.save(images[1])
+    # The console installs the menu it saved into disk 1's MBR track: L 4 loads the file, G 2
+    # installs (the first disk, yes, no UNDO file).
+    script = ("key Enter\nkey L\nkey 4\ntext menu.kvn\nkey Enter\n"
+              "key G\nkey 2\nkey Enter\nkey y\nkey n\nshot installed\nkey Enter\nkey q\nkey Enter\n")
+    os.environ.pop("KORVANA_MENU_FILE", None)
+    installed = session.run(os.path.abspath(args.console),
+                            ["--disk", images[0], "--disk", images[1]], script, directory)
+    checks.expect(any("啟 動 管 理 程 式 安 裝 完 畢 ！" in line for line in installed.text("installed")),
+                  "the console installed the menu: " + " / ".join(installed.text("installed")[10:14]))
     try:
         with Machine(args.qemu, images[0], os.path.join(directory, "serial.txt"), 30,
                      more_disks=images[1:]) as machine:
@@ -282,7 +275,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--console", required=True)
     parser.add_argument("--boot", action="store_true")
-    for name in ("--qemu", "--loader", "--kernel", "--probe", "--tool", "--work-dir"):
+    for name in ("--qemu", "--probe", "--work-dir"):
         parser.add_argument(name)
     args = parser.parse_args()
     if args.boot:

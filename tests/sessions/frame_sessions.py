@@ -54,12 +54,12 @@ def main(korvana):
     with session.scratch() as d:
         disk = session.image(d)
         script = "key Enter\nshot main\n"
-        for letter in "MOVGSLU":
+        for letter in "MOVGSU":
             script += f"key {letter}\nshot {letter}\n"
         script += "key E\nshot expert\nkey Q\n"
         r = session.run(korvana, ["--disk", disk], script, d)
         expect(r.status == 0 and "Bye Bye!" in r.out, "Q leaves the program")
-        for letter in "MOVGSLU":
+        for letter in "MOVGSU":
             same = session.without_spinner(r.text(letter)) == session.without_spinner(r.text("main"))
             expect(same, f"{letter} does nothing on an empty menu")
         expect("專家" in r.row("expert", 4), "E switches expert mode on")

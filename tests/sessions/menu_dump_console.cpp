@@ -1,16 +1,18 @@
 // The console as the sessions of the boot menu editor run it: the real program, and when it ends,
-// the boot menu in memory (signature, header and entries, as a menu file carries them) written to
-// the file that KORVANA_MENU_DUMP names.
+// the boot menu in memory (signature, header and entries) written byte for byte to the file that
+// KORVANA_MENU_DUMP names, and as a menu file to the one that KORVANA_MENU_FILE names.
 #include <cstdio>
 #include <cstdlib>
 
 #include "bootmgr/boot_menu.h"
+#include "bootmgr/menu_files.h"
 #include "frame/entry.h"
 #include "host/console_host.h"
 
 namespace {
 
 void DumpMenu() {
+  if (const char* menuFile = std::getenv("KORVANA_MENU_FILE")) WriteMenuFile(menuFile);
   const char* path = std::getenv("KORVANA_MENU_DUMP");
   if (path == nullptr) return;
   std::FILE* file = std::fopen(path, "wb");

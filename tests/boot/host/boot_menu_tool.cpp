@@ -1,10 +1,9 @@
-// The boot tests' stand-in for the console's menu editor and installer: builds the kernel's data
-// block from a small menu description, and shows the console's preview of that menu on the
-// virtual PC for the same disks.
+// The boot tests' stand-in for the console's menu editor: turns a small menu description into a
+// boot menu file that the console loads and installs, and shows the console's preview of that menu
+// on the virtual PC for the same disks.
 //
-//   boot_menu_tool data MENU OUT CODE_SECTORS
-//       The data block as an MBR install of the first hard disk writes it (gs_AtBoot 1,
-//       dataLba 1, codeLba 13), into OUT.
+//   boot_menu_tool file MENU OUT
+//       The boot menu file of the menu, as the console's "S" saves it, into OUT.
 //   boot_menu_tool preview MENU CELLS DISK...
 //       ScreenCells (80 x 25 little-endian words) as the preview waits for its first key, or as
 //       it ends when it waits for none.
@@ -23,6 +22,7 @@
 #include "bootmgr/boot_preview.h"
 #include "bootmgr/kernel.h"
 #include "bootmgr/kernel_data.h"
+#include "bootmgr/menu_files.h"
 #include "disk/drives.h"
 #include "platform/virtual/virtual_clock.h"
 #include "platform/virtual/virtual_disk.h"
@@ -115,20 +115,6 @@ bool ReadMenu(const std::string& path) {
   return true;
 }
 
-int WriteData(const std::string& out, int codeSectors) {
-  BootMenu& menu = gs_MenuBlock.menu;
-  menu.loadDrive = 0x80;
-  menu.installTarget = 0xFF;
-  menu.dataSectors = 12;
-  menu.codeSectors = static_cast<uint8_t>(codeSectors);
-  menu.dataLba = 1;
-  menu.codeLba = 13;
-  gs_AtBoot = 1;
-  std::ofstream file(out, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(&gs_KernelData), KERNEL_DATA_SIZE);
-  return file.flush() ? 0 : 1;
-}
-
 std::string gs_CellsPath;
 bool gs_Shot;
 
@@ -170,13 +156,12 @@ int Preview(const std::string& cells, int diskCount, char** disks) {
 
 int main(int argc, char** argv) {
   std::string command = argc > 1 ? argv[1] : "";
-  if (command == "data" && argc == 5) {
-    return ReadMenu(argv[2]) ? WriteData(argv[3], std::stoi(argv[4])) : 1;
+  if (command == "file" && argc == 4) {
+    return ReadMenu(argv[2]) && WriteMenuFile(argv[3]) == 0 ? 0 : 1;
   }
   if (command == "preview" && argc >= 4) {
     return ReadMenu(argv[2]) ? Preview(argv[3], argc - 4, argv + 4) : 1;
   }
-  std::fprintf(stderr, "usage: %s data MENU OUT CODE_SECTORS | preview MENU CELLS DISK...\n",
-               argv[0]);
+  std::fprintf(stderr, "usage: %s file MENU OUT | preview MENU CELLS DISK...\n", argv[0]);
   return 2;
 }

@@ -1,0 +1,281 @@
+// The install dialog: the target, the room it offers, the partition made or reused for it, the
+// questions and the UNDO offer, then the write and its report.
+#include "bootmgr/install_dialog.h"
+
+#include "bootedit/boot_menu_panel.h"
+#include "bootmgr/installer.h"
+#include "bootmgr/kernel_data.h"
+#include "bootmgr/place_menu.h"
+#include "disk/drive_ops.h"
+#include "partition/partition_edit.h"
+#include "partition/partition_notices.h"
+#include "partition/partition_tool.h"
+#include "ui/console_output.h"
+#include "ui/error_box.h"
+#include "ui/menu.h"
+#include "ui/message_box.h"
+#include "ui/panels.h"
+#include "ui/save_stack.h"
+#include "undo/undo_menu.h"
+
+namespace {
+
+enum Target { TO_PARTITION = 1, TO_MBR, TO_FLOPPY };
+constexpr uint16_t TYPE_OS2_BOOT_MANAGER = 0x0A;
+constexpr const char* INTRO = "欲 安 裝 到 ";
+
+struct Choice {
+  InstallRecord record;
+  int disk;       // 1-based number of the floppy or hard disk
+  int row;        // partition targets: the chosen row of the list
+  uint32_t room;  // sectors the place offers
+  bool tablesRead;
+  PartList fresh;  // the partition list as read, before the dialog changed it
+};
+
+bool Reusable(const PartInfo& r) {
+  return r.number >= 1 && r.number <= 4 &&
+         (r.realSystemId == TYPE_BOOT_MANAGER || r.realSystemId == TYPE_OS2_BOOT_MANAGER);
+}
+
+bool FreePrimary(const PartList* list, const PartInfo& r) {
+  return r.number == FREE_PRIMARY && !IsUsed(&r) && list->primaryCount < 4;
+}
+
+int UsableRow(const PartList* list, int index) {
+  const PartInfo& r = list->entries[index];
+  return Reusable(r) || FreePrimary(list, r);
+}
+
+bool ChooseFloppy(Choice* c) {
+  c->disk = AskFloppyNumber("安 裝 在 第 幾 部 軟 盤？ ");
+  if (c->disk < 1) return false;
+  c->record.drive = FloppyDrive(c->disk);
+  c->record.installTarget = TARGET_FLOPPY;
+  c->room = static_cast<uint32_t>(c->record.drive->totalSectors);
+  return true;
+}
+
+bool ChooseMbr(Choice* c) {
+  ShowMessageLine("欲 安 裝 到 那 部 硬 盤 ？");
+  c->disk = ChooseDisk(0, 0);
+  if (c->disk < 1) return false;
+  c->record.drive = HardDisk(c->disk);
+  c->record.installTarget = TARGET_MBR;
+  c->room = MbrTrackRoom(c->record.drive);
+  return true;
+}
+
+bool ChoosePartition(Choice* c, PartList* list) {
+  ShowMessageLine("欲 安 裝 到 那 部 硬 盤 ？");
+  c->disk = ChooseDisk(0, 0);
+  if (c->disk < 1) return false;
+  c->record.drive = HardDisk(c->disk);
+  uint16_t problems = ReadPartitionTables(c->record.drive, list, 1);
+  if (problems != 0) {
+    ReportTableProblems(problems);
+    return false;
+  }
+  c->tablesRead = true;
+  c->fresh = *list;
+  if (!list->savable) {
+    InfoBox("分區狀態錯誤拒絕儲存！");
+    return false;
+  }
+  ShowMessageLine(nullptr);
+  bool any = false;
+  for (int i = 0; i < list->primaryLevelCount; ++i) any = any || UsableRow(list, i);
+  if (!any) {
+    ShowError(ERR_NO_PRIMARY_SLOT);
+    return false;
+  }
+  ShowMessageLine("安 裝 到 那 個 分 區 ？");
+  c->row = ShowPartitionList(list, 0, 0, UsableRow) - 1;
+  if (c->row < 0) return false;
+  const PartInfo& r = list->entries[c->row];
+  c->room = PartSectors(&r);
+  if (r.startCylinder == 0 && r.startHead == 0) {
+    uint32_t track = gs_WorkDrive->sectorsPerTrack - r.startSector + 1;
+    c->room = c->room > track ? c->room - track : 0;
+  }
+  return true;
+}
+
+// Front (1) or back (2) of a free block longer than the boot manager needs; 0 after Escape.
+int AskPlacement() {
+  DrawPanel(26, 9, 52, 15, nullptr);
+  gs_Menu.ClearFlags(0xFFFF);
+  gs_Menu.SetFlags(MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY | MENU_ALWAYS_RUN);
+  gs_Menu.SetColors(0x4F, 0x2E);
+  gs_Menu.AddItem(30, 11, "1) 向 前 方 貼 緊 ", true);
+  gs_Menu.AddItem(30, 13, "2) 向 後 後 貼 緊 ", true);
+  int choice = gs_Menu.Run(1);
+  gs_Menu.SetColors(0x1F, 0x2E);
+  return choice == 1 || choice == 2 ? choice : 0;
+}
+
+// The place of a partition target: a new partition in the free block or the chosen one. False,
+// with the user told why, when there is none.
+bool PreparePartition(Choice* c, PartList* list) {
+  InstallRecord& record = c->record;
+  record.saveTableFirst = 1;
+  PartInfo* place = &list->entries[c->row];
+  if (!IsUsed(place)) {
+    uint32_t perCylinder = gs_WorkDrive->sectorsPerCylinder;
+    uint32_t need = (static_cast<uint32_t>(BootTotalSectors()) + perCylinder - 1) / perCylinder;
+    uint32_t first = place->startCylinder, last = place->endCylinder;
+    ShowMessageLine(nullptr);
+    int placement = 1;
+    if (last - first + 1 != need) {
+      placement = AskPlacement();
+      if (placement == 0) {
+        NotifyCancelled();
+        return false;
+      }
+    }
+    uint32_t start = placement == 1 ? first : last - need + 1;
+    if (CreatePartition(list, c->row, start, start + need - 1, KIND_PRIMARY) != 0) {
+      ShowError(ERR_INSTALL_SPACE);
+      return false;
+    }
+    place = nullptr;
+    for (int i = 0; i < list->primaryLevelCount && place == nullptr; ++i) {
+      PartInfo& r = list->entries[i];
+      if (IsUsed(&r) && r.startCylinder == start) place = &r;
+    }
+    // A partition made on cylinder 0 starts on head 1: what counts is the partition made.
+    if (place == nullptr || PartSectors(place) < static_cast<uint32_t>(BootTotalSectors())) {
+      ShowError(ERR_INSTALL_SPACE);
+      return false;
+    }
+  } else {
+    // The save writes types only when they changed; with the type already 20h only the flag did.
+    list->modified = place->systemId == TYPE_BOOT_MANAGER ? MODIFIED_ACTIVE : MODIFIED_TYPES;
+  }
+  if (!IsExtendedType(place->systemId)) place->systemId = place->realSystemId = TYPE_BOOT_MANAGER;
+  SetActive(list, place, 0);
+  record.installTarget = static_cast<uint8_t>(place->number);
+  record.place = *place;
+  return true;
+}
+
+// The checks and questions on a hard disk's install place: true to go on with the write.
+bool ConfirmHardDisk(InstallRecord* record) {
+  DriveInfo* d = record->drive;
+  uint8_t sector[SECTOR_SIZE];
+  if (d->ops->readLba(d, InstallStart(*record), 1, sector) == 0) {
+    if (record->installTarget == TARGET_MBR && !MbrTrackIsFree(sector)) {
+      ShowError(ERR_INSTALL_SPACE);
+      return false;
+    }
+    if (LooksLikeLinuxLoader(sector) &&
+        !AskYesNo(BOX_WARNING, "發現疑似 LILO 程式在安裝區，繼續嗎？")) {
+      NotifyCancelled();
+      return false;
+    }
+  }
+  if (!AskYesNo(BOX_DIALOGUE, "確 定 要 進 行 安 裝 ？")) {
+    NotifyCancelled();
+    return false;
+  }
+  if (MakeUndoFile([](void* r) { return WriteBootManager(static_cast<InstallRecord*>(r)); }, record,
+                   1)) {
+    NotifyCancelled();
+    return false;
+  }
+  return true;
+}
+
+void ShowProgress(int sectorsLeft) {
+  c_printf("%04d\b\b\b\b", sectorsLeft);
+}
+
+void ShowDescription(const Choice& c) {
+  switch (c.record.installTarget) {
+    case TARGET_FLOPPY:
+      ShowMessageLine("%s　第 %d 部軟盤機", INTRO, c.disk);
+      break;
+    case TARGET_MBR:
+      ShowMessageLine("%s　第 %d 部硬盤的 MBR", INTRO, c.disk);
+      break;
+    default:
+      ShowMessageLine("%s　第 %d 部硬盤， 第 %d 個分區", INTRO, c.disk, c.record.installTarget);
+      break;
+  }
+}
+
+void Report(int result) {
+  switch (result) {
+    case INSTALL_OK:
+      InfoBox("啟 動 管 理 程 式 安 裝 完 畢 ！");
+      break;
+    case INSTALL_TABLE_FAILED:
+      ShowError(ERR_TABLE_IO);
+      break;
+    case INSTALL_NO_ROOM:
+      ShowError(ERR_INSTALL_SPACE);
+      break;
+    default:
+      ShowError(ERR_DRIVE_IO);
+      break;
+  }
+}
+
+// Everything up to the write: false when the install does not go ahead.
+bool Prepare(Choice* c, PartList* list, void (*drawPage)()) {
+  ShowMessageLine("%s", INTRO);
+  bool hardDisk = gs_HardDiskCount > 0;
+  const RowItem items[] = {{27, "1) 硬盤分區[ID20h]", hardDisk},
+                           {49, "2) ＭＢＲ", hardDisk},
+                           {62, "3) 軟盤", gs_FloppyCount > 0}};
+  int target = ChooseOnMessageRow(items, 3);
+  if (target < 1) return false;
+  // Reading a disk's tables replaces the list.
+  if (target == TO_PARTITION && hardDisk && CheckNoPendingEdit()) return false;
+  SaveRegion(54, 9, 77, 21);
+  if (!hardDisk) target = TO_FLOPPY;
+  bool chosen = target == TO_FLOPPY ? ChooseFloppy(c)
+                : target == TO_MBR  ? ChooseMbr(c)
+                                    : ChoosePartition(c, list);
+  if (chosen && static_cast<uint32_t>(BootTotalSectors()) > c->room) {
+    ShowError(ERR_INSTALL_SPACE);
+    chosen = false;
+  }
+  if (chosen && target == TO_PARTITION) chosen = PreparePartition(c, list);
+  if (!chosen) {
+    DropRegion();
+    return false;
+  }
+  drawPage();
+  RestoreRegion(54, 9, 77, 21);
+  DrawBootMenuPanel(gs_MenuBlock.items, gs_MenuBlock.menu.itemCount);
+  ShowDescription(*c);
+  if (c->record.installTarget == TARGET_FLOPPY) {
+    if (!AskYesNo(BOX_WARNING, "這 張 磁 盤 的 資 料 將 被 破 壞 ！\n仍 確 定 要 進 行 安 裝 ？")) {
+      NotifyCancelled();
+      return false;
+    }
+    return true;
+  }
+  return ConfirmHardDisk(&c->record);
+}
+
+}  // namespace
+
+void InstallBootManager(PartList* list, void (*drawPage)()) {
+  static Choice c;
+  c = Choice{};
+  c.record.list = list;
+  c.record.place = FirstSectorPlace();
+  c.record.installTarget = TARGET_MBR;
+  c.record.progress = ShowProgress;
+  if (!Prepare(&c, list, drawPage)) {
+    // What the dialog changed in the list is dropped with the install.
+    if (c.tablesRead) *list = c.fresh;
+    return;
+  }
+  ShowMessageLine("正 在 進 行 安 裝， 請 稍 候．．．");
+  int result = WriteBootManager(&c.record);
+  ShowMessageLine(nullptr);
+  Report(result);
+}

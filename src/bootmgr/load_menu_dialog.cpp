@@ -1,0 +1,79 @@
+// "L": where a boot menu is read from, and what the user is told when it cannot be.
+#include "bootmgr/installer.h"
+#include "bootmgr/menu_files.h"
+#include "bootmgr/place_menu.h"
+#include "partition/partition_notices.h"
+#include "partition/partition_tool.h"
+#include "ui/error_box.h"
+#include "ui/panels.h"
+
+namespace {
+
+enum Source { FROM_PARTITION = 1, FROM_MBR, FROM_FLOPPY, FROM_FILE };
+
+constexpr uint16_t TABLE_UNREADABLE = TABLE_INVALID | TABLE_DISK_FAILED | TABLE_IO_FAILED;
+
+int BootManagerPartition(const PartList* list, int index) {
+  const PartInfo& r = list->entries[index];
+  return r.number >= 1 && r.number <= 4 && r.realSystemId == TYPE_BOOT_MANAGER;
+}
+
+int FromFile() {
+  int r = LoadMenuFile();
+  if (r == -2) ShowError(ERR_FILE_OPEN);
+  if (r == -3) ShowError(ERR_FILE_FORMAT);
+  return r == 0 ? 0 : 1;
+}
+
+// The disk and LBA of a boot manager in a type-20h partition: 0, or nonzero when none was
+// chosen or the tables could not be read.
+int ChoosePartition(PartList* list, DriveInfo** drive, uint32_t* lba) {
+  if (CheckNoPendingEdit()) return 1;
+  ShowMessageLine("讀 取 那 部 硬 盤 ？");
+  int disk = ChooseDisk(0, 0);
+  if (disk < 1) return 1;
+  *drive = HardDisk(disk);
+  uint16_t problems = ReadPartitionTables(*drive, list, 1);
+  if (problems != 0) ReportTableProblems(problems);
+  if (problems & TABLE_UNREADABLE) return -1;
+  ShowMessageLine("讀 取 那 個 分 區 ？");
+  int row = ShowPartitionList(list, 0, 0, BootManagerPartition);
+  if (row < 1) return 1;
+  *lba = PartStartLba(&list->entries[row - 1]);
+  return 0;
+}
+
+}  // namespace
+
+int LoadMenuFrom(PartList* list) {
+  ShowMessageLine("讀 取 來 源 ");
+  bool hardDisk = gs_HardDiskCount > 0;
+  const RowItem items[] = {{26, "1) 硬盤分區[ID20h]", hardDisk},
+                           {48, "2) ＭＢＲ", hardDisk},
+                           {61, "3) 軟盤", gs_FloppyCount > 0},
+                           {72, "4) 檔案", true}};
+  int source = ChooseOnMessageRow(items, 4);
+  if (source < 1) return 1;
+  if (source == FROM_FILE) return FromFile();
+
+  DriveInfo* drive = nullptr;
+  uint32_t lba = 0;
+  if (source == FROM_FLOPPY || !hardDisk) {
+    int floppy = AskFloppyNumber("讀 取 第 幾 部 軟 盤？ ");
+    if (floppy < 1) return 1;
+    drive = FloppyDrive(floppy);
+  } else if (source == FROM_MBR) {
+    ShowMessageLine("讀 取 那 部 硬 盤 ？");
+    int disk = ChooseDisk(0, 0);
+    if (disk < 1) return 1;
+    drive = HardDisk(disk);
+  } else {
+    int chosen = ChoosePartition(list, &drive, &lba);
+    if (chosen != 0) return chosen;
+  }
+  ShowMessageLine(nullptr);
+  int r = ReadMenuFromDisk(drive, lba);
+  if (r == -1) ShowError(ERR_DRIVE_IO);
+  if (r == -2) ShowError(ERR_NOT_BOOT_MENU);
+  return r;
+}

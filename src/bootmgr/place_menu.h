@@ -1,0 +1,16 @@
+// The questions that the installer and the menu loader share: a choice of items side by side on
+// the message row, and the number of a floppy drive.
+#pragma once
+
+struct RowItem {
+  int column;
+  const char* text;
+  bool enabled;
+};
+
+// Runs the items on row 23 from the first enabled one: the chosen item (1-based), or <= 0 after
+// Escape.
+int ChooseOnMessageRow(const RowItem* items, int count);
+// Shows prompt on the message line and asks for a floppy number of two digits: the number, or 0
+// after Escape.
+int AskFloppyNumber(const char* prompt);

@@ -1,0 +1,243 @@
+// Menu files and installed menus read back: exact round trips, the files and records that are
+// refused, and a disk read that fails or finds no boot manager leaving the menu as it was.
+#include "bootmgr/menu_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "bootedit/boot_menu_panel.h"
+#include "bootmgr/installer.h"
+#include "bootmgr/kernel_data.h"
+#include "disk/drive_ops.h"
+#include "partition/mbr_code.h"
+#include "partition/partition_disk.h"
+#include "platform/virtual/virtual_disk.h"
+#include "platform/virtual/virtual_pc.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const BootMenuBlock& b) {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(&b);
+  return std::vector<uint8_t>(p, p + sizeof b);
+}
+
+class MenuFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vpc::Reset();
+    gs_WriteEnabled = 1;
+    gs_UndoSink = nullptr;
+    saved = gs_MenuBlock;
+    // Tests run side by side in processes of their own: a file of each test's own.
+    path = ::testing::TempDir() + "menu_files_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".kvn";
+    Three();
+  }
+  void TearDown() override {
+    FreeDrives();
+    gs_MenuBlock = saved;
+    std::remove(path.c_str());
+  }
+  // Three entries with keys, a password and hidden partitions.
+  static void Three() {
+    ResetBootMenu(gs_MenuBlock.items, &gs_MenuBlock.menu);
+    BootMenu& m = gs_MenuBlock.menu;
+    m.itemCount = 3;
+    m.defaultItem = 2;
+    m.timer = 7;
+    m.systemPassword = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 0x5A};
+    const char* names[] = {"DOS", "Windows", "Linux"};
+    for (int i = 0; i < 3; ++i) {
+      BootItem& item = gs_MenuBlock.items[i];
+      std::strcpy(item.description, names[i]);
+      item.bootDrive = 0x80;
+      item.partition = static_cast<uint8_t>(i + 1);
+    }
+    gs_MenuBlock.items[0].keyCount = 2;
+    gs_MenuBlock.items[0].keys[0] = 0x1E61;
+    gs_MenuBlock.items[0].keys[1] = 0x1C0D;
+    gs_MenuBlock.items[1].hiddenList[0] = {0x80, 1};
+    gs_MenuBlock.items[1].hiddenList[1] = {0x80, 5};
+    gs_MenuBlock.items[1].hiddenList[2] = {0x81, 2};
+  }
+  std::vector<uint8_t> File() const {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+  void Put(const std::vector<uint8_t>& bytes) const {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  void Attach(Geometry g) {
+    image = std::make_unique<TempImage>(uint64_t{g.cylinders} * g.heads * g.sectorsPerTrack);
+    vpc::DiskOptions o;
+    o.cylinders = g.cylinders;
+    o.heads = g.heads;
+    o.sectorsPerTrack = g.sectorsPerTrack;
+    std::string message;
+    ASSERT_TRUE(vpc::AddHardDisk(image->path(), o, message)) << message;
+    ASSERT_EQ(InitDrives(), 0);
+  }
+  void InstallMbr() {
+    InstallRecord r{};
+    r.drive = HardDisk(1);
+    r.place = FirstSectorPlace();
+    r.installTarget = TARGET_MBR;
+    ASSERT_EQ(WriteBootImage(&r), INSTALL_OK);
+  }
+
+  BootMenuBlock saved;
+  std::string path;
+  std::unique_ptr<TempImage> image;
+};
+
+TEST_F(MenuFiles, ThreeEntriesMakeA409ByteFileThatLoadsBackExactly) {
+  std::vector<uint8_t> before = Bytes(gs_MenuBlock);
+  ASSERT_EQ(WriteMenuFile(path.c_str()), 0);
+  std::vector<uint8_t> file = File();
+  ASSERT_EQ(file.size(), 409u);
+  EXPECT_EQ(std::string(file.begin(), file.begin() + 16), "KVN Boot Manager");
+  EXPECT_EQ(std::vector<uint8_t>(file.begin() + 61, file.begin() + 91),
+            std::vector<uint8_t>(30, ' '));
+  ResetBootMenu(gs_MenuBlock.items, &gs_MenuBlock.menu);
+  ASSERT_EQ(ReadMenuFile(path.c_str()), 0);
+  EXPECT_EQ(Bytes(gs_MenuBlock), before);
+
+  // The format bytes are not read.
+  file[21] = 0x77;
+  Put(file);
+  EXPECT_EQ(ReadMenuFile(path.c_str()), 0);
+  EXPECT_EQ(Bytes(gs_MenuBlock), before);
+}
+
+TEST_F(MenuFiles, AFileThatIsNoSoundMenuIsRefusedAndLeavesAnEmptyMenu) {
+  ASSERT_EQ(WriteMenuFile(path.c_str()), 0);
+  const std::vector<uint8_t> good = File();
+  constexpr int HEADER = 24, ITEMS = 91, ITEM = 106;
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> spoil;
+  };
+  const Case cases[] = {
+      {"one byte more", [](auto& f) { f.push_back(0); }},
+      {"one byte less", [](auto& f) { f.pop_back(); }},
+      {"the magic", [](auto& f) { f[18] ^= 1; }},
+      {"16 entries", [](auto& f) { f[HEADER + 6] = 16; }},
+      {"a header cut short", [](auto& f) { f.resize(70); }},
+      {"11 virtual keys", [](auto& f) { f[ITEMS + 18] = 11; }},
+      {"a description without its zero",
+       [](auto& f) { std::memset(&f[ITEMS + ITEM], 'x', DESCRIPTION_SIZE); }},
+      {"a timer of 100", [](auto& f) { f[HEADER + 7] = 100; }},
+      {"a hidden partition 0", [](auto& f) { f[ITEMS + ITEM + 52 + 3] = 0; }},
+      {"hidden partitions out of order", [](auto& f) { f[ITEMS + ITEM + 52 + 3] = 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> file = good;
+    c.spoil(file);
+    Put(file);
+    Three();
+    EXPECT_EQ(ReadMenuFile(path.c_str()), -3);
+    EXPECT_EQ(gs_MenuBlock.menu.itemCount, 0);
+    EXPECT_EQ(static_cast<int>(gs_MenuBlock.menu.timer), -1);
+    EXPECT_EQ(gs_MenuBlock.items[0].description[0], 0);
+  }
+  std::remove(path.c_str());
+  Three();
+  EXPECT_EQ(ReadMenuFile(path.c_str()), -2);
+  EXPECT_EQ(gs_MenuBlock.menu.itemCount, 3) << "a file that cannot be opened changes nothing";
+}
+
+TEST_F(MenuFiles, AnInstalledMenuReadsBackAndANonInstallOrAFailedReadChangesNothing) {
+  Attach(SMALL_DISK);
+  image->Write(0, TableSector({{0x06, 1008, 1008}}));
+  InstallMbr();
+  std::vector<uint8_t> installed = Bytes(gs_MenuBlock);
+  ResetBootMenu(gs_MenuBlock.items, &gs_MenuBlock.menu);
+  ASSERT_EQ(ReadMenuFromDisk(HardDisk(1), 0), 0);
+  EXPECT_EQ(Bytes(gs_MenuBlock), installed);
+
+  struct Case {
+    const char* name;
+    std::function<void(TempImage&)> spoil;
+    int want;
+  };
+  const Case cases[] = {
+      {"the standard MBR code", [](TempImage&) { RebuildMbr(HardDisk(1)); }, -2},
+      {"format number A000h",
+       [](TempImage& d) {
+         std::vector<uint8_t> s = d.Read(0, 1);
+         s[13] = 0x00;
+         d.Write(0, s);
+       },
+       -2},
+      {"no kernel signature",
+       [](TempImage& d) {
+         std::vector<uint8_t> s = d.Read(1, 1);
+         s[0] = 'k';
+         d.Write(1, s);
+       },
+       -2},
+      {"an unsound entry on disk",
+       [](TempImage& d) {
+         std::vector<uint8_t> s = d.Read(1, 1);
+         s[46 + 18] = 11;  // the first entry's key count
+         d.Write(1, s);
+       },
+       -2},
+      {"a bad fourth sector", [](TempImage&) { vpc::MarkBadSectors(0x80, 4, 1); }, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Three();
+    InstallMbr();
+    c.spoil(*image);
+    Three();
+    std::vector<uint8_t> before = Bytes(gs_MenuBlock);
+    EXPECT_EQ(ReadMenuFromDisk(HardDisk(1), 0), c.want);
+    EXPECT_EQ(Bytes(gs_MenuBlock), before);
+    vpc::ClearFaults(0x80);
+  }
+}
+
+TEST_F(MenuFiles, MenusReadBackFromAPartitionAndAFloppyInstall) {
+  Attach(SMALL_DISK);
+  TempImage floppy(2880);
+  std::string message;
+  ASSERT_TRUE(vpc::AddFloppy(floppy.path(), false, message)) << message;
+  FreeDrives();
+  ASSERT_EQ(InitDrives(), 0);
+
+  InstallRecord r{};
+  r.drive = HardDisk(1);
+  r.place = FirstSectorPlace();
+  r.place.startCylinder = 10;
+  r.installTarget = 1;
+  ASSERT_EQ(WriteBootImage(&r), INSTALL_OK);
+  std::vector<uint8_t> partition = Bytes(gs_MenuBlock);
+
+  Three();
+  r.drive = FloppyDrive(1);
+  r.place = FirstSectorPlace();
+  r.installTarget = TARGET_FLOPPY;
+  ASSERT_EQ(WriteBootImage(&r), INSTALL_OK);
+  std::vector<uint8_t> onFloppy = Bytes(gs_MenuBlock);
+  EXPECT_EQ(floppy.Read(0, 1)[17], 0) << "no hard disk number for a floppy";
+
+  ResetBootMenu(gs_MenuBlock.items, &gs_MenuBlock.menu);
+  ASSERT_EQ(ReadMenuFromDisk(HardDisk(1), 10 * 1008), 0);
+  EXPECT_EQ(Bytes(gs_MenuBlock), partition);
+  ResetBootMenu(gs_MenuBlock.items, &gs_MenuBlock.menu);
+  ASSERT_EQ(ReadMenuFromDisk(FloppyDrive(1), 0), 0);
+  EXPECT_EQ(Bytes(gs_MenuBlock), onFloppy);
+}
+
+}  // namespace
