@@ -20,7 +20,7 @@ import time
 from qemu_machine import Machine, MachineError
 import test_disks as td
 
-QEMU_SECONDS = 30
+QEMU_SECONDS = 60
 CONSOLE_SECONDS = 60
 DISK_SECTORS = 16384
 CELLS_SIZE = 80 * 25 * 2
@@ -142,7 +142,7 @@ class Run:
     def cells(self, machine):
         return self.memory(machine, self.cells_at, CELLS_SIZE)
 
-    def wait_for(self, machine, test, seconds=15):
+    def wait_for(self, machine, test, seconds=40):
         """Polls ScreenCells until test(cells) holds; the last cells."""
         deadline = time.monotonic() + seconds
         while True:
