@@ -1,5 +1,7 @@
 #include "surface/surface_report.h"
 
+#include <sys/stat.h>
+
 #include <cstdarg>
 #include <cstring>
 
@@ -30,6 +32,8 @@ bool SurfaceReport::Close() {
   if (FileSync(file_) != 0) failed_ = true;
   if (FileClose(file_) != 0) failed_ = true;
   file_ = nullptr;
-  if (failed_) FileDelete(name_);
+  // Only a file of the report's own is removed, never a device it was pointed at.
+  struct stat status;
+  if (failed_ && FileStat(name_, &status) == 0 && S_ISREG(status.st_mode)) FileDelete(name_);
   return !failed_;
 }

@@ -112,7 +112,8 @@ void SurfaceScreen::BadTrack(uint32_t cylinder, uint32_t head) {
   c_printf_at(LIST_COLUMN, row, "%7lu%7lu", static_cast<unsigned long>(cylinder),
               static_cast<unsigned long>(head));
   ++badTracks_;
-  c_printf_at(68, 20, " %lu", static_cast<unsigned long>(badTracks_));
+  // Over the blank before the first count, so that the count stays where the 0 was.
+  c_printf_at(67, 20, " %lu", static_cast<unsigned long>(badTracks_));
   report_->Printf("%7lu%7lu\n", static_cast<unsigned long>(cylinder),
                   static_cast<unsigned long>(head));
 }
