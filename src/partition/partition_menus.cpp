@@ -10,6 +10,7 @@
 #include "partition/tool_state.h"
 #include "screen/text_screen.h"
 #include "sector_editor/sector_editor.h"
+#include "surface/surface_test.h"
 #include "ui/console_output.h"
 #include "ui/error_box.h"
 #include "ui/expert_mode.h"
@@ -73,6 +74,9 @@ void Delete(PartList* list, int index) {
 void Swap(PartList* list, int index) {
   SwapDialog(list, index);
 }
+void Verify(PartList* list, int index) {
+  SurfaceTest(list->entries[index].startCylinder, list->entries[index].endCylinder, nullptr);
+}
 void Hide(PartList* list, int index) {
   ToggleHidden(list, &list->entries[index]);
 }
@@ -89,7 +93,7 @@ const RowCommand ROW_COMMANDS[] = {
     {"4. 刪除分區", nullptr, Used, Delete},
     {"5. 調整分區", nullptr, Used, AdjustMenu},
     {"6. 互換分區", nullptr, CanSwap, Swap},
-    {"7. 檢驗分區", nullptr, Anything, nullptr},
+    {"7. 檢驗分區", nullptr, Anything, Verify},
     {"8. 傾印扇區", nullptr, Anything, Dump},
     {"9. 隱藏分區", "9. 解除隱藏", CanHide, Hide},
     {"0. DOS 工具", nullptr, IsFat, nullptr},
@@ -151,6 +155,10 @@ void Rebuild(PartList*) {
   }
 }
 
+void Surface(PartList*) {
+  SurfaceTestMenu(gs_SafeAreaTable);
+}
+
 void Undo(PartList* list) {
   UndoMenu(list);
 }
@@ -172,7 +180,7 @@ void SectorDump(PartList*) {
 // A command without an action is shown but cannot be chosen.
 const DiskCommand DISK_COMMANDS[] = {
     {"1. 傾印扇區內容", Always, SectorDump},   {"2. 重置分區資料", Always, ResetTable},
-    {"3. 硬盤表面測試", Always, nullptr},      {"4. 處理開機物件", Always, nullptr},
+    {"3. 硬盤表面測試", Always, Surface},      {"4. 處理開機物件", Always, nullptr},
     {"5. 專家模式切換", Always, ToggleExpert}, {"6. 支 援 FAT32", Always, Fat32},
     {"7. 重建 ＭＢＲ", Always, Rebuild},       {"8. 備份及回存", Always, Undo},
     {"9. 儲 存 分 區", Savable, Save},         {"0. 切換工作硬盤", SeveralDisks, Switch},

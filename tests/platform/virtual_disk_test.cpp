@@ -5,6 +5,7 @@
 #include <linux/fs.h>
 #include <linux/loop.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -321,6 +322,7 @@ TEST_F(VirtualDisk, BlockDeviceIsClaimedForThisProgramAlone) {
   uint8_t sector[512];
   EXPECT_EQ(Chs(0x02, 0x81, 0, 1, 38, 1, sector).ah, 0);
   EXPECT_EQ(StampOf(sector), 100u);
+  EXPECT_EQ(Chs(0x04, 0x81, 2, 15, 1, 63, nullptr).ah, 0);  // the device's last track, direct
   vpc::RemoveDrives();
   EXPECT_TRUE(vpc::AddHardDisk(loop.path(), {}, message)) << message;
 }
@@ -582,6 +584,47 @@ TEST_F(VirtualDisk, FlakySectorFailsAndThenWorksAndCallsAreCounted) {
   EXPECT_EQ(vpc::CallCount(HD0, 0x03), 0u);
   vpc::ClearCallCounts(HD0);
   EXPECT_EQ(vpc::CallCount(HD0, 0x02), 0u);
+}
+
+// Whether any page of [offset, offset + bytes) of the file is in the page cache.
+bool Cached(int fd, uint64_t offset, size_t bytes) {
+  void* map = mmap(nullptr, offset + bytes, PROT_READ, MAP_SHARED, fd, 0);
+  if (map == MAP_FAILED) return true;
+  size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> resident((offset + bytes + page - 1) / page);
+  bool cached = mincore(map, offset + bytes, resident.data()) != 0;
+  for (size_t p = offset / page; p < resident.size(); ++p) cached |= (resident[p] & 1) != 0;
+  munmap(map, offset + bytes);
+  return cached;
+}
+
+// A verify reads the medium, not a cached copy: the sectors it read are no more in the page
+// cache than before, while a read puts them there; a verify fails where the file really ends.
+TEST_F(VirtualDisk, VerifyReadsEverySectorPastThePageCache) {
+  constexpr uint32_t TRACK = 63;
+  TempImage image(16 * TRACK * 4, 0x11);
+  AddDisk(image);
+  int fd = open(image.path().c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(fdatasync(fd), 0);
+  ASSERT_EQ(posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+  if (Cached(fd, 0, 16 * TRACK * 4 * 512)) GTEST_SKIP() << "the page cache keeps the image here";
+
+  EXPECT_EQ(Chs(0x04, HD0, 0, 1, 1, TRACK, nullptr).ah, 0);
+  Packet packet = MakePacket(2 * TRACK, TRACK, nullptr);
+  EXPECT_EQ(WithBlock(0x44, HD0, &packet).ah, 0);
+  EXPECT_FALSE(Cached(fd, TRACK * 512, 2 * TRACK * 512));
+  std::vector<uint8_t> buffer(TRACK * 512);
+  EXPECT_EQ(Chs(0x02, HD0, 0, 3, 1, TRACK, buffer.data()).ah, 0);
+  EXPECT_TRUE(Cached(fd, 3 * TRACK * 512, TRACK * 512));
+
+  // The file loses its end behind the drive's back: 10 sectors of track 4 are left.
+  ASSERT_EQ(ftruncate(fd, (4 * TRACK + 10) * 512), 0);
+  RegisterBlock regs = Chs(0x04, HD0, 0, 4, 1, TRACK, nullptr);
+  EXPECT_EQ(regs.ah, 0x10);
+  EXPECT_EQ(regs.al, 10);
+  EXPECT_EQ(Chs(0x04, HD0, 0, 3, 1, TRACK, nullptr).ah, 0);
+  close(fd);
 }
 
 TEST_F(VirtualDisk, ExtendedFunctionsReachBeyondTheChsLimit) {

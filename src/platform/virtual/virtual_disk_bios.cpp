@@ -1,5 +1,6 @@
 // INT 13h of the virtual PC: the classic CHS services and the extensions, answered from the
-// drives' files with one pread or pwrite per request.
+// drives' files with one pread or pwrite per request. A verify reads every sector it names,
+// past the page cache where the drive allows it.
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,7 +30,7 @@ constexpr uint16_t PARAMETERS_SIZE_WITH_EDD = 0x1E;
 constexpr uint8_t PACKET_SIZE = 0x10;
 
 constexpr uint32_t MAX_COUNT = 255;
-uint8_t gs_VerifyBuffer[MAX_COUNT * DISK_SECTOR_SIZE];  // verifies read here
+uint8_t gs_VerifyBuffer[MAX_COUNT * DISK_SECTOR_SIZE];  // verifies through the cache read here
 
 constexpr uint32_t VIDEO_FIRST = 0xA0000;
 constexpr uint32_t VIDEO_END = 0xC0000;
@@ -76,8 +77,15 @@ uint8_t FailureStatus(Access access) {
 }
 
 // One pread or pwrite (repeated only when the system moves less); `done` whole sectors moved.
-uint8_t MoveSectors(const VirtualDrive& d, Access access, uint64_t lba, uint32_t count,
-                    uint8_t* buffer, uint32_t& done) {
+uint8_t MoveSectors(VirtualDrive& d, Access access, uint64_t lba, uint32_t count, uint8_t* buffer,
+                    uint32_t& done) {
+  if (access == Access::VERIFY && d.directFd >= 0 && count != 0) {
+    int64_t read = DirectRead(d, lba * DISK_SECTOR_SIZE, count * DISK_SECTOR_SIZE);
+    if (read >= 0) {
+      done = static_cast<uint32_t>(read / DISK_SECTOR_SIZE);
+      return done == count ? STATUS_OK : READ_ERROR;
+    }
+  }
   uint8_t* data = access == Access::VERIFY ? gs_VerifyBuffer : buffer;
   size_t total = size_t{count} * DISK_SECTOR_SIZE;
   off_t offset = static_cast<off_t>(lba * DISK_SECTOR_SIZE);

@@ -142,7 +142,13 @@ bool OpenDrive(const std::string& path, bool readOnly, VirtualDrive& d, uint64_t
   d.blockDevice = device ? st.st_rdev : 0;
   d.readOnly = readOnly;
   d.readOnlyReason = readOnlyReason;
+  OpenDirectReads(d);
   return true;
+}
+
+void CloseDrive(VirtualDrive& d) {
+  close(d.fd);
+  if (d.directFd >= 0) close(d.directFd);
 }
 
 bool CheckSectors(const std::string& path, uint64_t bytes, std::string& message) {
@@ -228,7 +234,7 @@ bool AddHardDisk(const std::string& path, const DiskOptions& options, std::strin
   uint64_t bytes = 0;
   if (!OpenDrive(path, options.readOnly, d, bytes, message)) return false;
   if (!CheckSectors(path, bytes, message)) {
-    close(d.fd);
+    CloseDrive(d);
     return false;
   }
   d.extensions = options.extensions;
@@ -265,7 +271,7 @@ bool AddFloppy(const std::string& path, bool readOnly, std::string& message) {
     message = path + " is " + std::to_string(bytes) +
               " bytes, not the size of a floppy image (160K, 180K, 320K, 360K, 720K, 1.2M, "
               "1.44M, 1.68M or 2.88M)";
-    close(d.fd);
+    CloseDrive(d);
     return false;
   }
   d.floppy = true;
@@ -303,7 +309,7 @@ int DriveOfFile(const struct stat& st) {
 
 void RemoveDrives() {
   for (auto* list : {&gs_Floppies, &gs_HardDisks}) {
-    for (VirtualDrive& d : *list) close(d.fd);
+    for (VirtualDrive& d : *list) CloseDrive(d);
     list->clear();
   }
 }

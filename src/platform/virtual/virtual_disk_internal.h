@@ -21,7 +21,11 @@ struct BadRange {
 struct VirtualDrive {
   std::string path;
   int fd = -1;
-  dev_t device = 0;  // the file's identity: a file or device is one drive at most
+  // The same file or device opened for direct reads (O_DIRECT), which verifies use so that a
+  // copy in the page cache never answers for the medium; -1 where the system allows none.
+  int directFd = -1;
+  uint32_t directAlign = 0;  // the offset, length and buffer alignment direct reads need
+  dev_t device = 0;          // the file's identity: a file or device is one drive at most
   ino_t inode = 0;
   dev_t blockDevice = 0;  // a block device's number, however its node is reached; 0 for a file
   bool floppy = false;
@@ -50,6 +54,13 @@ int HardDiskCount();
 // The first sector of [lba, lba + count) that fails this access, as an offset from lba (count
 // when none does). A flaky sector that fails here uses up one of its failures.
 uint64_t FirstFailure(VirtualDrive& d, uint64_t lba, uint64_t count);
+
+// Opens d.fd's file again for direct reads, when its file system or device allows them.
+void OpenDirectReads(VirtualDrive& d);
+// Reads bytes (at most 255 sectors) at offset straight from the medium: how many of them were
+// read before the end of the file or a failing read, or -1 when the system refuses direct reads
+// of the drive after all (it then has none: d.directFd is -1).
+int64_t DirectRead(VirtualDrive& d, uint64_t offset, uint32_t bytes);
 
 // The diskette parameter table that function 08h returns for floppy n (0 or 1).
 FarPtr FloppyTableAddress(int floppy);
