@@ -4,6 +4,7 @@
 
 #include "disk/drive_ops.h"
 #include "disk/drives.h"
+#include "platform/pc.h"
 
 namespace {
 
@@ -69,6 +70,27 @@ bool RecordStartsOn(const PartList* list, uint32_t cylinder) {
   return false;
 }
 
+// The low word of the BIOS timer tick counter.
+uint16_t Ticks() {
+  return FarPeek16(MakeFar(0x0040, 0x006C));
+}
+
+// When the next key check is due: after interval reads, adapted at each check.
+struct PollClock {
+  uint32_t interval = SCAN_FIRST_POLL_READS;
+  uint32_t reads = SCAN_FIRST_POLL_READS;  // the first position is reported before it is read
+  uint16_t lastCheck = Ticks();
+
+  void Checked() {
+    uint16_t now = Ticks();
+    auto passed = static_cast<uint16_t>(now - lastCheck);
+    lastCheck = now;
+    reads = 0;
+    if (passed <= 1 && interval < SCAN_MAX_POLL_READS) interval *= 2;
+    if (passed >= 3 && interval > 1) interval /= 2;
+  }
+};
+
 }  // namespace
 
 int ClassifyBootObject(uint32_t cylinder, uint32_t head, const uint8_t* sector) {
@@ -99,16 +121,16 @@ int ScanBootObjectsOn(const PartList* list, int everyHead, const ScanObserver* o
   const DriveInfo* d = gs_WorkDrive;
   uint32_t lastCylinder = LastUsableCylinder();
   uint32_t lastHead = everyHead || d->lastHead < SCAN_FEW_HEADS ? d->lastHead : SCAN_FEW_HEADS - 1;
-  uint32_t reads = SCAN_POLL_READS;  // the first position is reported before it is read
+  PollClock poll;
   for (uint32_t c = 0; c <= lastCylinder; ++c) {
     // A removal reads only the cylinders whose sectors it may change.
     if (removal && (c == 0 || RecordStartsOn(list, c))) continue;
     for (uint32_t h = 0; h <= lastHead; ++h) {
-      if (reads >= SCAN_POLL_READS) {
-        reads = 0;
+      if (poll.reads >= poll.interval) {
         if (observer->progress(observer->context, c, h) == SCAN_STOP) return SCAN_STOPPED;
+        poll.Checked();
       }
-      ++reads;
+      ++poll.reads;
       if (ReadSectorsChs(h, c, 1, 1, sector) != 0 || !HasSignature(sector)) continue;
       if (removal && chain.Holds(ChsToLba(c, h, 1, d))) continue;
       BootObject object{};

@@ -25,12 +25,18 @@ struct BootObject {
 int ClassifyBootObject(uint32_t cylinder, uint32_t head, const uint8_t* sector);
 
 // What a scan tells whoever shows it. progress gets the position about to be read, before the
-// first read and then after every SCAN_POLL_READS reads, so that it can show where the scan is
-// and look for a key without slowing the reads down; SCAN_STOP from it ends the scan. found gets
-// each object, after its removal in a removal.
+// first read and then every so many reads, so that it can show where the scan is and look for a
+// key; SCAN_STOP from it ends the scan. The number of reads between two calls starts at
+// SCAN_FIRST_POLL_READS and adapts to the disk's speed by the BIOS timer ticks that pass from the
+// end of one call to the end of the next: doubled (up to SCAN_MAX_POLL_READS) while at most one
+// tick passes, halved (down to 1) when three or more do. So a key is looked for about every
+// other tick, however fast or slow the reads are, and a front end that lets a program wait for
+// the next tick when it polls without working between its polls never has to. found gets each
+// object, after its removal in a removal.
 constexpr int SCAN_GO_ON = 0;
 constexpr int SCAN_STOP = 1;
-constexpr uint32_t SCAN_POLL_READS = 256;
+constexpr uint32_t SCAN_FIRST_POLL_READS = 64;
+constexpr uint32_t SCAN_MAX_POLL_READS = 65536;
 struct ScanObserver {
   int (*progress)(void* context, uint32_t cylinder, uint32_t head);
   void (*found)(void* context, const BootObject* object);

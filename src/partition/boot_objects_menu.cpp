@@ -176,7 +176,6 @@ void ScanBootObjects(PartList* list) {
   c_printf_at(COUNTER_COLUMN, view.row, "%16c", ' ');
   if (result == SCAN_DONE) {
     ShowMessageLine(DONE);
-    FlushKeys();
     GetKey();
   }
   ShowMessageLine(nullptr);
