@@ -156,7 +156,7 @@ void ScanBootObjects(PartList* list) {
   if (list == nullptr && !OpenReport(&view.file, name)) return;
   int everyHead = AskYesNo(BOX_DIALOGUE, "是 否 搜 尋 磁 柱 的 每 一 個 面 ？");
 
-  ClearWorkArea();
+  DrawToolScreen(1);
   c_printf_at(7, 4, HEADING, OTHER_INFO);
   MoveTo(3, 5);
   PutStringTimes("-", RULE_WIDTH);

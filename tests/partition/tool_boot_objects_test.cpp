@@ -69,12 +69,14 @@ TEST_F(ToolBootObjects, TheSearchListsEachObjectOnTheScreenAndInTheFile) {
   const ScreenShot& done = Shots().back();
   EXPECT_EQ(done.Text(7, 4, 39), "磁柱位置   磁頭    種類        其它資訊");
   EXPECT_EQ(done.Text(3, 5, 51), std::string(50, '-') + " ");
-  EXPECT_EQ(done.Row(6), "           0 ---   0 --- 分區表   => [ 主要 ]");
+  // Rows from column 9 on, the frame's right edge cut off.
+  auto row = [&done](int r) { return done.Text(9, r, 70); };
+  EXPECT_EQ(row(6), "   0 ---   0 --- 分區表   => [ 主要 ]" + std::string(33, ' '));
   EXPECT_EQ(done.Attr(40, 6), 0x1B);
   EXPECT_EQ(done.Attr(38, 6), 0x1F);
-  EXPECT_EQ(done.Row(7), "           0 ---   1 --- 引導扇區 => [ MSWIN4.1 ]");
-  EXPECT_EQ(done.Row(8), "          20 ---   0 --- 引導扇區 => [ AB..CD.. ]");
-  EXPECT_EQ(done.Row(9), "") << "the counter is cleared";
+  EXPECT_EQ(row(7), "   0 ---   1 --- 引導扇區 => [ MSWIN4.1 ]" + std::string(29, ' '));
+  EXPECT_EQ(row(8), "  20 ---   0 --- 引導扇區 => [ AB..CD.. ]" + std::string(29, ' '));
+  EXPECT_EQ(row(9), std::string(70, ' ')) << "the counter is cleared";
   EXPECT_EQ(done.Text(13, 23, 14), "搜 尋 完 畢 ！");
   EXPECT_EQ(FileText(ReportPath()), ReportHead(40) +
                                         "   0 ---   0 --- 分區表   => [ 主要 ]\n"
@@ -167,7 +169,7 @@ TEST_F(ToolBootObjects, TheRemovalClearsTheLeftoverAndSaysSo) {
   BootObjectsMenu(&list);
   EXPECT_EQ(KeysLeft(), 0u);
   const ScreenShot& done = Shots().back();
-  EXPECT_EQ(done.Row(6), "          20 ---   0 --- 引導扇區 => [ AB..CD.. ]   ︿已刪除︿");
+  EXPECT_EQ(done.Text(9, 6, 54), "  20 ---   0 --- 引導扇區 => [ AB..CD.. ]   ︿已刪除︿");
   EXPECT_EQ(image->Read(20 * CYLINDER, 1)[511], 0);
   EXPECT_EQ(image->Read(63, 1)[511], 0xAA);
 }
