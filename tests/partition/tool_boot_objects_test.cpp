@@ -106,8 +106,8 @@ TEST_F(ToolBootObjects, EnterPausesAndEscStopsTheSearch) {
     EXPECT_EQ(KeysLeft(), 0u);
     EXPECT_TRUE(Shown(c.shown));
     std::string report = FileText(ReportPath());
-    EXPECT_EQ(report.substr(report.size() - std::string(c.ending).size() - 2),
-              "\n" + std::string(c.ending) + "\n");
+    std::string ending = std::string("\n") + c.ending + '\n';
+    EXPECT_TRUE(report.ends_with(ending)) << report;
     bool stopped = c.keys[0] == KEY_ESC;
     EXPECT_EQ(report.find("1099 ---") == std::string::npos, stopped);
     TearDown();
