@@ -61,6 +61,52 @@ int InsideExtended(const PartList* list, uint32_t start, uint32_t end) {
   return HasExtendedRange(list) && start >= list->extStartCylinder && end <= list->extEndCylinder;
 }
 
+}  // namespace
+
+uint16_t ReadLogicalChain(PartList* list, uint32_t base) {
+  static uint8_t sector[SECTOR_SIZE];
+  if (ReadSectors(base, 1, sector) != 0) return TABLE_IO_FAILED;
+  if ((ReadWord(sector + TABLE_OFFSET) == 0xF6F6 &&
+       ReadWord(sector + TABLE_OFFSET + 2) == 0xF6F6) ||
+      EntryType(sector, 1) == 0) {
+    return 0;
+  }
+  uint16_t flags = 0;
+  int n = 5;
+  int i = list->primaryLevelCount;
+  uint32_t ebr = base;
+  for (;;) {
+    if (i > MAX_PARTS - 1) {
+      flags |= TABLE_TOO_MANY;
+      break;
+    }
+    if (!HasSignature(sector)) {
+      flags |= TABLE_CUT;
+      break;
+    }
+    PartInfo* record = &list->entries[i];
+    ParseEntry(ebr + EntryStart(sector, 1), record, sector, 1, gs_WorkDrive);
+    record->number = static_cast<int16_t>(n);
+    ++n;
+    ++i;
+    uint8_t link = EntryType(sector, 2);
+    if (link == 0 || !IsExtendedType(link)) break;
+    ebr = base + EntryStart(sector, 2);
+    if (ReadSectors(ebr, 1, sector) != 0) {
+      flags |= TABLE_IO_FAILED;
+      break;
+    }
+  }
+  if (i > list->count) {
+    list->hasLogicals = 1;
+    list->lastNumber = static_cast<uint16_t>(n - 1);
+    list->count = static_cast<uint16_t>(i);
+  }
+  return flags;
+}
+
+namespace {
+
 uint16_t ReadPrimaries(PartList* list, const uint8_t* mbr) {
   if (!HasSignature(mbr)) return TABLE_INVALID;
   int extended = -1;
@@ -139,48 +185,6 @@ uint16_t RealTypeOf(const uint8_t* sector, int slot) {
   if (sector[SAVED_TYPES + slot - 1] != 0) return sector[SAVED_TYPES + slot - 1];
   if (sector[OLD_SAVED_TYPES + slot - 1] != 0) return sector[OLD_SAVED_TYPES + slot - 1];
   return type;
-}
-
-uint16_t ReadLogicalChain(PartList* list, uint32_t base) {
-  static uint8_t sector[SECTOR_SIZE];
-  if (ReadSectors(base, 1, sector) != 0) return TABLE_IO_FAILED;
-  if ((ReadWord(sector + TABLE_OFFSET) == 0xF6F6 &&
-       ReadWord(sector + TABLE_OFFSET + 2) == 0xF6F6) ||
-      EntryType(sector, 1) == 0) {
-    return 0;
-  }
-  uint16_t flags = 0;
-  int n = 5;
-  int i = list->primaryLevelCount;
-  uint32_t ebr = base;
-  for (;;) {
-    if (i > MAX_PARTS - 1) {
-      flags |= TABLE_TOO_MANY;
-      break;
-    }
-    if (!HasSignature(sector)) {
-      flags |= TABLE_CUT;
-      break;
-    }
-    PartInfo* record = &list->entries[i];
-    ParseEntry(ebr + EntryStart(sector, 1), record, sector, 1, gs_WorkDrive);
-    record->number = static_cast<int16_t>(n);
-    ++n;
-    ++i;
-    uint8_t link = EntryType(sector, 2);
-    if (link == 0 || !IsExtendedType(link)) break;
-    ebr = base + EntryStart(sector, 2);
-    if (ReadSectors(ebr, 1, sector) != 0) {
-      flags |= TABLE_IO_FAILED;
-      break;
-    }
-  }
-  if (i > list->count) {
-    list->hasLogicals = 1;
-    list->lastNumber = static_cast<uint16_t>(n - 1);
-    list->count = static_cast<uint16_t>(i);
-  }
-  return flags;
 }
 
 uint16_t ReadPartitionTables(DriveInfo* drive, PartList* list, int strict) {
