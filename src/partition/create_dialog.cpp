@@ -9,7 +9,6 @@
 #include "disk/drives.h"
 #include "partition/partition_edit.h"
 #include "partition/partition_tool.h"
-#include "partition/tool_state.h"
 #include "screen/text_screen.h"
 #include "ui/console_output.h"
 #include "ui/input_dialogs.h"
@@ -161,11 +160,8 @@ void CreateDialog(PartList* list, int index) {
     int r = index;
     if (!IsExtendedType(list->entries[r].realSystemId) && r + 1 < list->count) ++r;
     if (HasResidualLogicalTable(&list->entries[r])) {
-      // Loading the old chain is the boot-object search's work; until then the tool goes on
-      // as if the user had declined.
-      InfoBox(NOT_AVAILABLE);
-    }
-    if (AskYesNo(BOX_DIALOGUE, "是 否 繼 續 創 建 邏 輯 分 區 ？")) {
+      ReloadLogicals(list);
+    } else if (AskYesNo(BOX_DIALOGUE, "是 否 繼 續 創 建 邏 輯 分 區 ？")) {
       CreateDialog(list, list->primaryLevelCount);
     }
   }

@@ -61,8 +61,9 @@ int InsideExtended(const PartList* list, uint32_t start, uint32_t end) {
   return HasExtendedRange(list) && start >= list->extStartCylinder && end <= list->extEndCylinder;
 }
 
-// Reads the chain of the extended partition whose first sector is base into the logical level.
-uint16_t ReadChain(PartList* list, uint32_t base) {
+}  // namespace
+
+uint16_t ReadLogicalChain(PartList* list, uint32_t base) {
   static uint8_t sector[SECTOR_SIZE];
   if (ReadSectors(base, 1, sector) != 0) return TABLE_IO_FAILED;
   if ((ReadWord(sector + TABLE_OFFSET) == 0xF6F6 &&
@@ -104,6 +105,8 @@ uint16_t ReadChain(PartList* list, uint32_t base) {
   return flags;
 }
 
+namespace {
+
 uint16_t ReadPrimaries(PartList* list, const uint8_t* mbr) {
   if (!HasSignature(mbr)) return TABLE_INVALID;
   int extended = -1;
@@ -124,7 +127,7 @@ uint16_t ReadPrimaries(PartList* list, const uint8_t* mbr) {
     const PartInfo* ext = &list->entries[extended];
     list->extStartCylinder = ext->startCylinder;
     list->extEndCylinder = ext->endCylinder;
-    flags = ReadChain(list, PartStartLba(ext));
+    flags = ReadLogicalChain(list, PartStartLba(ext));
   }
   SortList(list, 0);
   list->modified = MODIFIED_NONE;

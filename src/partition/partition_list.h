@@ -102,6 +102,9 @@ uint16_t RealTypeOf(const uint8_t* sector, int slot);
 // signature, stays savable). Returns the TABLE_* bits; an MBR that cannot be read gives
 // TABLE_INVALID | TABLE_IO_FAILED.
 uint16_t ReadPartitionTables(DriveInfo* drive, PartList* list, int strict);
+// Reads the chain of EBRs that starts at base (the extended partition's first sector) into the
+// logical level, from record primaryLevelCount on: the TABLE_* bits of what went wrong.
+uint16_t ReadLogicalChain(PartList* list, uint32_t base);
 void ParseEntry(uint32_t baseLba, PartInfo* record, const uint8_t* sector, int slot,
                 const DriveInfo* drive);
 // Marks overlaps, misordered and doubled extended partitions, records beyond the last usable

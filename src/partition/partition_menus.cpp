@@ -177,10 +177,13 @@ void SectorDump(PartList*) {
   PhysicalSectorMenu();
 }
 
-// A command without an action is shown but cannot be chosen.
+void BootObjects(PartList* list) {
+  BootObjectsMenu(list);
+}
+
 const DiskCommand DISK_COMMANDS[] = {
     {"1. 傾印扇區內容", Always, SectorDump},   {"2. 重置分區資料", Always, ResetTable},
-    {"3. 硬盤表面測試", Always, Surface},      {"4. 處理開機物件", Always, nullptr},
+    {"3. 硬盤表面測試", Always, Surface},      {"4. 處理開機物件", Always, BootObjects},
     {"5. 專家模式切換", Always, ToggleExpert}, {"6. 支 援 FAT32", Always, Fat32},
     {"7. 重建 ＭＢＲ", Always, Rebuild},       {"8. 備份及回存", Always, Undo},
     {"9. 儲 存 分 區", Savable, Save},         {"0. 切換工作硬盤", SeveralDisks, Switch},

@@ -57,6 +57,10 @@ int32_t InputCylinder(int column, int row, const char* label, char* text, uint32
 int HasResidualLogicalTable(const PartInfo* record);
 
 void SystemIdDialog(PartList* list, int index);
+// The tools menu's boot objects: search, removal of the unaccounted ones, reload of the logicals.
+void BootObjectsMenu(PartList* list);
+// Reads the logical partitions from the disk's chain again and reports what went wrong.
+void ReloadLogicals(PartList* list);
 void SwapDialog(PartList* list, int index);
 
 // The message line of the tool's work area, and the work area itself, cleared.

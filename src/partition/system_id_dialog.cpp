@@ -57,10 +57,6 @@ void SystemIdDialog(PartList* list, int index) {
     InfoBox("此 分 區 的 位 置 不 能 作 為 擴 充 分 區 ！");
   } else if (result == SET_TYPE_BECAME_EXTENDED) {
     int found = FindByNumber(list, number);
-    if (found > 0 && HasResidualLogicalTable(&list->entries[found - 1])) {
-      // Loading the old chain is the boot-object search's work; until then the extended
-      // partition stays empty, as if the user had declined.
-      InfoBox(NOT_AVAILABLE);
-    }
+    if (found > 0 && HasResidualLogicalTable(&list->entries[found - 1])) ReloadLogicals(list);
   }
 }

@@ -14,8 +14,5 @@ struct ToolState {
 
 extern ToolState gs_Tool;
 
-// Said when the user asks for work that the tool does not do yet.
-constexpr const char* NOT_AVAILABLE = "此 功 能 尚 未 提 供 ！";
-
 // Clears a rectangle given in the 1-based columns and rows of the console's printing.
 void ClearCells(int left, int top, int right, int bottom);

@@ -1,6 +1,8 @@
 // Fuzz target of the partition table reader: the input is a small disk (two geometry bytes, then
 // the sectors) given to the virtual PC as drive 80h. A strict read must never leave a savable
-// list that fails validation, and a savable list written back must read back the same.
+// list that fails validation, and a savable list written back must read back the same. Reloading
+// the logical level stays within the list, and removing the boot objects that a savable list
+// does not account for leaves the tables reading as before.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 
 #include "disk/drive_ops.h"
 #include "disk/drives.h"
+#include "partition/boot_objects.h"
 #include "partition/partition_list.h"
 #include "partition/partition_save.h"
 #include "platform/virtual/virtual_disk.h"
@@ -95,6 +98,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "a lossy read left the list savable");
     PartList copy = list;
     Check(ValidateList(&copy) == 0, "a savable list fails validation");
+  }
+  static PartList reloaded;
+  reloaded = list;
+  ReloadLogicalLevel(&reloaded);
+  Check(reloaded.count <= MAX_PARTS && reloaded.primaryLevelCount <= reloaded.count,
+        "reloaded list bounds");
+
+  if (list.savable) {
+    const ScanObserver quiet{[](void*, uint32_t, uint32_t) { return SCAN_GO_ON; },
+                             [](void*, const BootObject*) {}, nullptr};
+    ScanBootObjectsOn(&list, 1, &quiet);
+    static PartList after;
+    after = PartList{};
+    Check(ReadPartitionTables(disk, &after, 1) == flags && SameRecords(list, after),
+          "the removal of boot objects changed the tables");
   }
   bool savable = list.savable;
   RefreshList(&list);
