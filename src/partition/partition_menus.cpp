@@ -3,11 +3,13 @@
 // cannot be chosen.
 #include "bios/keyboard.h"
 #include "disk/drives.h"
+#include "fat/dos_tools_menu.h"
 #include "partition/mbr_code.h"
 #include "partition/partition_edit.h"
 #include "partition/partition_tool.h"
 #include "partition/tool_state.h"
 #include "screen/text_screen.h"
+#include "ui/console_input.h"
 #include "ui/console_output.h"
 #include "ui/error_box.h"
 #include "ui/expert_mode.h"
@@ -74,8 +76,14 @@ void Swap(PartList* list, int index) {
 void Hide(PartList* list, int index) {
   ToggleHidden(list, &list->entries[index]);
 }
+// The DOS shell would run in the middle of the FAT tools' disk work: its hot key waits.
+void DosTools(PartList* list, int index) {
+  EnableHotKey(KEY_F5, false);
+  DosToolsMenu(list, index + 1);
+  EnableHotKey(KEY_F5, true);
+}
 
-// Resizing, the surface test, the sector dump and the DOS tools come with their own parts.
+// Resizing, the surface test and the sector dump come with their own parts.
 const RowCommand ROW_COMMANDS[] = {
     {"1. 創建分區", nullptr, CanCreate, Create},
     {"2. 設定活動", "2. 取消活動", CanActivate, Activate},
@@ -86,7 +94,7 @@ const RowCommand ROW_COMMANDS[] = {
     {"7. 檢驗分區", nullptr, Anything, nullptr},
     {"8. 傾印扇區", nullptr, Anything, nullptr},
     {"9. 隱藏分區", "9. 解除隱藏", CanHide, Hide},
-    {"0. DOS 工具", nullptr, IsFat, nullptr},
+    {"0. DOS 工具", nullptr, IsFat, DosTools},
 };
 
 // Whether item i shows its other text for the record.
