@@ -40,10 +40,6 @@ int ReadFatBootSector(const PartInfo* partition, uint8_t* buffer, FatLayout* lay
 // are the root directory; FAT32: clusters 0 to 2 are the first data cluster.
 uint32_t ClusterOffset(const FatLayout& layout, uint32_t cluster);
 
-// The entry of cluster in a FAT held in memory (bytes of it, from its start): FAT12 12 bits,
-// FAT16 16 bits, FAT32 the 32 bits as stored. An entry that does not lie wholly in bytes is 0.
-uint32_t FatEntryIn(int type, const uint8_t* fat, uint32_t bytes, uint32_t cluster);
-
 // Whether next, the entry of a chain's cluster, ends the chain: a free or reserved value
 // (below 2), the type's bad and end-of-chain marks (FF7h, FFF7h, 0FFFFFF7h and up, FAT32's top
 // four bits masked), or a cluster number not below the layout's entries.
@@ -59,9 +55,10 @@ uint32_t NextCluster(const PartInfo* partition, const FatLayout& layout, uint32_
 struct ChainWalk {
   const PartInfo* partition;
   FatLayout layout;
-  uint32_t cluster;        // the current cluster
-  uint32_t cachedSector;   // the FAT sector (from the FAT's start) in cache, or NO_SECTOR
-  uint8_t cache[2 * 512];  // that sector and the next (a FAT12 entry may span both)
+  uint32_t cluster;       // the current cluster
+  uint32_t cachedSector;  // the FAT sector (from the FAT's start) in cache, or NO_SECTOR
+  uint32_t cachedCount;   // 1, or 2 with the sector after it (a FAT12 entry may span both)
+  uint8_t cache[2 * 512];
 };
 constexpr uint32_t NO_SECTOR = 0xFFFFFFFF;
 

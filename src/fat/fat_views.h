@@ -17,6 +17,7 @@ constexpr int VIEW_HEX = 4;
 // returns when the user leaves it. Installed by the sector editor; null: the tools go on
 // without showing the sector.
 extern void (*gs_OpenSectorEditor)(uint32_t lba, int mode);
+void OpenInSectorEditor(uint32_t lba, int mode);
 
 // Asks for a cluster number below the layout's entries, again for one not below: 1 with
 // *cluster set, 0 after Esc or an empty input.
