@@ -45,7 +45,9 @@ int BuildFsInfo(const PartInfo* partition, const uint8_t* bootSector, uint8_t* b
   if (!fresh) {
     freeCount = 0;
     nextFree = FSINFO_UNKNOWN;
-    uint64_t entries = uint64_t{clusters} + 2;
+    // clusters leaves out the root directory's first cluster: the data area has one more,
+    // numbered from 2.
+    uint64_t entries = uint64_t{clusters} + 3;
     uint64_t fatEntries = uint64_t{perFat} * ENTRIES_PER_SECTOR;
     if (entries > fatEntries) entries = fatEntries;
     uint32_t fatLba = PartStartLba(partition) + reserved;
