@@ -160,20 +160,3 @@ int IsDirectoryStart(uint32_t lba) {
   if (ReadSectors(lba, 1, sector) != 0) return 0;
   return memcmp(sector, ".          ", 11) == 0 && memcmp(sector + 32, "..         ", 11) == 0;
 }
-
-int CompareFats(const PartInfo* partition, const FatLayout& layout) {
-  if (layout.fats < 2) return -2;
-  constexpr uint32_t CHUNK = 32;
-  static uint8_t first[CHUNK * SECTOR_SIZE];
-  static uint8_t other[CHUNK * SECTOR_SIZE];
-  uint32_t fat = PartStartLba(partition) + layout.reserved;
-  for (uint32_t done = 0; done < layout.perFat; done += CHUNK) {
-    uint32_t count = layout.perFat - done < CHUNK ? layout.perFat - done : CHUNK;
-    if (ReadSectors(fat + done, count, first) != 0) return -1;
-    for (uint32_t copy = 1; copy < layout.fats; ++copy) {
-      if (ReadSectors(fat + copy * layout.perFat + done, count, other) != 0) return -1;
-      if (memcmp(first, other, count * SECTOR_SIZE) != 0) return -1;
-    }
-  }
-  return 0;
-}

@@ -72,7 +72,3 @@ int StepChain(ChainWalk* walk);
 // 1 when the partition's sector at lba (absolute) starts with the "." and ".." entries of a
 // subdirectory; 0, also when it cannot be read.
 int IsDirectoryStart(uint32_t lba);
-
-// Compares the first FAT with every further copy: 0 equal, -1 a difference or a read error,
-// -2 the volume has one FAT only.
-int CompareFats(const PartInfo* partition, const FatLayout& layout);

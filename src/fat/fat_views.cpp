@@ -184,7 +184,7 @@ void CopyFatTool(int from, int to, const PartInfo* partition) {
       ShowError(ERR_SYSTEM_AREA_BAD);
       break;
     case COPY_ONE_FAT:
-      InfoBox("這個分區只有一份 FAT，不能拷貝！");
+      InfoBox("此 分 區 只 有 一 份 FAT，\n無 從 拷 貝 ！");
       break;
     default:
       ShowError(ERR_NOT_DOS_BOOT);

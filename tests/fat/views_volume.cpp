@@ -48,7 +48,8 @@ void FatVolumeTest::MakeVolume(const VolumeSpec& spec) {
   if (std::system("command -v mkfs.fat >/dev/null && command -v mcopy >/dev/null") != 0) {
     GTEST_SKIP() << "dosfstools or mtools missing";
   }
-  Attach(100, HEADS, SECTORS);
+  Attach(spec.lastCylinder + 2, HEADS, SECTORS);
+  diskSectors = (spec.lastCylinder + 2) * HEADS * SECTORS;
   uint32_t sectors = (spec.lastCylinder + 1) * HEADS * SECTORS - SECTORS;
   image->Write(0, Table({{spec.systemId, SECTORS, sectors}}));
   int status;

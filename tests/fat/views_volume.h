@@ -9,8 +9,8 @@
 #include "fat/fat_chain.h"
 #include "partition/tool_fixture.h"
 
-// A partition from cylinder 0, head 1 through the end of cylinder lastCylinder of a disk of 100
-// cylinders, 16 heads and 63 sectors a track.
+// A partition from cylinder 0, head 1 through the end of cylinder lastCylinder of a disk with
+// one cylinder more, 16 heads and 63 sectors a track.
 struct VolumeSpec {
   int fatType;
   uint8_t systemId;
@@ -41,11 +41,13 @@ class FatVolumeTest : public ToolTest {
 
   PartInfo* Partition() { return &list.entries[0]; }
   uint32_t Start() { return PartStartLba(Partition()); }
+  uint32_t DiskSectors() const { return diskSectors; }
   FatLayout Layout();
   std::vector<uint8_t> Bytes(uint32_t lba, uint32_t count) { return image->Read(lba, count); }
   std::string Directory() const;  // the image's own directory, for files the tools write
 
   std::string volume;  // the image as mtools names the volume
+  uint32_t diskSectors = 0;
 
  public:
   static std::vector<OpenedSector> s_opened;  // every sector the tools opened, in order
