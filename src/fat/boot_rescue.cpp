@@ -41,7 +41,8 @@ int FindFats(const PartInfo* record, FoundFats* found) {
     if (s % COUNTDOWN_STEP == 0) {
       c_printf_at(13, 23, "%lu", static_cast<unsigned long>(middle - s));
       if (DosKeyPressed() && GetKey() == KEY_ESC) {
-        ShowMessageLine("使 用 者 中 斷 ！");
+        // In a box: the menu's screen comes back over the message line at once.
+        InfoBox("使 用 者 中 斷 ！");
         return RESCUE_STOPPED;
       }
     }

@@ -76,5 +76,5 @@ void VerifyTool(PartList* list, int index) {
   if (result == VERIFY_BAD_FAT1 || result == VERIFY_BAD_FAT2) ShowError(ERR_FAT_ENTRY);
   if (result == VERIFY_FATS_DIFFER) ShowError(ERR_FAT_DIFFER);
   if (result == VERIFY_NO_BOOT) ShowError(ERR_SYSTEM_SECTOR);
-  if (result == VERIFY_ONE_FAT) InfoBox("此 分 區 只 有 一 份 FAT ， 無 從 比 較 ！");
+  if (result == VERIFY_ONE_FAT) InfoBox("此 分 區 只 有 一 份 FAT，\n無 從 比 較 ！");
 }

@@ -47,9 +47,9 @@ int QuickFormat(PartList* list, int index) {
   // The size decides the cluster size and the FAT's length; a partition that leaves its type
   // too few or too many clusters would become a volume that other systems read wrongly.
   if (FormatClusters(boot, type, PartSectors(record)) == 0) {
-    WarningBox(type == 32   ? "分 區 容 量 不 適 用 FAT32 ， 請 先 更 改 系 統 ID ！"
-               : type == 16 ? "分 區 容 量 不 適 用 FAT16 ， 請 先 更 改 系 統 ID ！"
-                            : "分 區 容 量 不 適 用 FAT12 ， 請 先 更 改 系 統 ID ！");
+    WarningBox(type == 32   ? "分 區 容 量 不 適 用 FAT32，\n請 先 更 改 系 統 ID ！"
+               : type == 16 ? "分 區 容 量 不 適 用 FAT16，\n請 先 更 改 系 統 ID ！"
+                            : "分 區 容 量 不 適 用 FAT12，\n請 先 更 改 系 統 ID ！");
     return FORMAT_WRONG_SIZE;
   }
   uint32_t start = PartStartLba(record);
