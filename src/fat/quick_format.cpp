@@ -1,7 +1,6 @@
 // The quick format: a fresh system area (boot sectors, zeroed FATs and root directory, FAT
 // heads) on one partition, typed by its system ID; the data area is not touched.
 #include "disk/drive_ops.h"
-#include "disk/sector_tools.h"
 #include "fat/fat_format.h"
 #include "partition/partition_notices.h"
 #include "ui/console_output.h"
@@ -11,6 +10,8 @@
 namespace {
 
 constexpr uint32_t FILL_RUN = 32;
+// One write a run: a 32 GiB FAT32 volume has 16 000 sectors of system area.
+const uint8_t ZEROS[FILL_RUN * SECTOR_SIZE] = {};
 
 uint32_t Word(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8;
@@ -60,7 +61,7 @@ int QuickFormat(PartList* list, int index) {
   ShowMessageLine("正 在 進 行 格 式 化， 已 完 成  ");
   for (uint32_t done = 0; done < system; done += FILL_RUN) {
     uint32_t run = system - done < FILL_RUN ? system - done : FILL_RUN;
-    if (FillSectors(gs_WorkDrive, start + done, run, 0) != 0) {
+    if (WriteSectors(start + done, run, ZEROS) != 0) {
       ShowMessageLine(nullptr);
       return FORMAT_WRITE_FAILED;
     }
