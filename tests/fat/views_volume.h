@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct VolumeSpec {
   uint32_t lastCylinder;
   std::string mkfsOptions;
 };
+
+inline void PrintTo(const VolumeSpec& v, std::ostream* os) {
+  *os << "FAT" << v.fatType << " " << v.mkfsOptions;
+}
 
 struct OpenedSector {
   uint32_t lba;
