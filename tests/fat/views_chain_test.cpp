@@ -151,6 +151,67 @@ TEST_F(ChainTest, AnUnreadableFirstFatSectorIsReadFromTheSecond) {
   EXPECT_EQ(Walk(clusters[0]), std::vector<uint32_t>{clusters[0]});
 }
 
+// The chain view: one cluster after the other in the sector editor, in the display its start
+// or a directory's "." and ".." call for.
+class ChainView : public ChainTest {
+ protected:
+  uint32_t Lba(uint32_t cluster) { return Start() + ClusterOffset(Layout(), cluster); }
+  std::vector<OpenedSector> Opened(std::initializer_list<std::pair<uint32_t, int>> clusters) {
+    std::vector<OpenedSector> v;
+    for (auto [cluster, mode] : clusters) v.push_back({Lba(cluster), mode});
+    return v;
+  }
+  void View(uint32_t first, std::initializer_list<uint16_t> answers) {
+    Type(std::to_string(first));
+    Keys({KEY_ENTER});
+    for (uint16_t key : answers) Keys({key});
+    EXPECT_EQ(ShowClusterChain(Partition()), 0);
+    EXPECT_EQ(KeysLeft(), 0u);
+  }
+};
+
+TEST_F(ChainView, FollowsTheChainIntoADirectoryAndToItsEnd) {
+  MakeVolume(FAT16);
+  PutFile("::A.BIN", 3000);
+  Mtools("mmd", "::SUB");
+  std::vector<uint32_t> a = Clusters("::A.BIN");
+  uint32_t sub = Clusters("::SUB")[0];
+  ASSERT_EQ(a.size(), 2u);
+  SetEntry(a[1], sub);
+  View(a[0], {'Y', 'Y', KEY_ENTER});
+  EXPECT_EQ(s_opened, Opened({{a[0], VIEW_HEX}, {a[1], VIEW_HEX}, {sub, VIEW_DIRECTORY}}));
+  EXPECT_TRUE(Shown("後 方 已 無 鏈 結。"));
+
+  s_opened.clear();
+  View(a[0], {'N'});
+  EXPECT_EQ(s_opened, Opened({{a[0], VIEW_HEX}}));
+}
+
+TEST_F(ChainView, RootClustersShowTheRootDirectory) {
+  MakeVolume(FAT16);
+  View(1, {KEY_ENTER});
+  EXPECT_EQ(s_opened, (std::vector<OpenedSector>{
+                          {Start() + Layout().dataStart - Layout().rootSectors, VIEW_DIRECTORY}}));
+}
+
+TEST_F(ChainView, Fat32ClustersUpToTwoShowTheFirstDataCluster) {
+  MakeVolume(FAT32);
+  View(1, {KEY_ENTER});
+  View(2, {KEY_ENTER});
+  EXPECT_EQ(s_opened, Opened({{2, VIEW_DIRECTORY}, {2, VIEW_DIRECTORY}}));
+}
+
+TEST_F(ChainView, ThePromptTakesOnlyClustersOfTheVolume) {
+  MakeVolume(FAT12);
+  uint32_t entries = Layout().entries;
+  Type(std::to_string(entries));
+  Keys({KEY_ENTER, KEY_ESC});
+  EXPECT_EQ(ShowClusterChain(Partition()), 0);
+  EXPECT_TRUE(Shown("請 輸 入 磁 簇 編 號(0-" + std::to_string(entries - 1) + ")："));
+  EXPECT_TRUE(s_opened.empty());
+  EXPECT_EQ(KeysLeft(), 0u);
+}
+
 // Boot sector fields of a FAT16 volume on a partition of the given size.
 struct LayoutCase {
   const char* name;
