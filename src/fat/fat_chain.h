@@ -27,9 +27,9 @@ struct FatLayout {
 constexpr int FAT_READ_FAILED = -1;
 constexpr int FAT_NOT_FAT = -2;  // no FAT type, or sizes no volume can have in this partition
 
-// The layout of boot sector on a partition of partitionSectors sectors: the FAT type, or
-// FAT_NOT_FAT when the sector has no FAT type, no sectors per cluster, no FAT, no sectors per
-// FAT, or a system area that leaves no cluster inside the partition.
+// The layout bootSector states for a partition of partitionSectors sectors: the FAT type, or
+// FAT_NOT_FAT when the sector has no FAT type, no reserved sector, no sectors per cluster, no
+// FAT, no sectors per FAT, or a system area that leaves no cluster inside the partition.
 int ParseFatLayout(const uint8_t* bootSector, uint32_t partitionSectors, FatLayout* layout);
 
 // Reads the partition's first sector into buffer (512 bytes) and parses it: the FAT type, or
