@@ -325,6 +325,25 @@ def scenario_key_stops_countdown(run):
     return faults
 
 
+def scenario_unbootable_default(run):
+    """A default that cannot boot (partition 3 holds no boot sector) is shown as the preview shows
+    it, grey, and gets no countdown: nothing boots until an entry is chosen."""
+    images = run.prepare("timer 2\ndefault 3\nitem One 80 1\nitem Two 80 2\nitem Linux 80 3\n",
+                         [run.disk(STANDARD, 0xA0)])
+    with run.machine(images) as machine:
+        faults = run.wait_for_menu(machine)
+        time.sleep(3.5)
+        if "PROBE" in machine.report():
+            faults.append("booted without a key")
+        cells = run.cells(machine)
+        if row_text(cells, 17, 62, 6) != b"\xCD" * 6:
+            faults.append(f"a countdown is shown: {row_text(cells, 17, 62, 6)!r}")
+        run.keys(machine, "up", "ret")
+        report = run.probe_report(machine)
+    expect(faults, report, part="02")
+    return faults
+
+
 def scenario_password(run):
     """A wrong password is refused with the message, the right one accepted."""
     images = run.prepare("timer -1\nitem Open 80 1\nitem Locked 80 2 password=abc\n",
