@@ -345,7 +345,8 @@ def scenario_unbootable_default(run):
 
 
 def scenario_password(run):
-    """A wrong password is refused with the message, the right one accepted."""
+    """Esc at the password returns to the menu; a wrong password is refused with the message,
+    the right one accepted."""
     images = run.prepare("timer -1\nitem Open 80 1\nitem Locked 80 2 password=abc\n",
                          [run.disk(STANDARD, 0xA0)])
     wrong = "!!!!!!   密 碼 錯 誤   !!!!!!".encode("big5")
@@ -356,6 +357,12 @@ def scenario_password(run):
         cells = run.wait_for(machine, lambda c: row_text(c, 12, 25, len(prompt)) == prompt)
         if row_text(cells, 12, 25, len(prompt)) != prompt:
             faults.append("no password prompt")
+        run.keys(machine, "esc")
+        cells = run.wait_for(machine, lambda c: row_text(c, 12, 25, len(prompt)) != prompt)
+        if row_text(cells, 12, 25, len(prompt)) == prompt or "PROBE" in machine.report():
+            faults.append("Esc did not return to the menu")
+        run.keys(machine, "ret")
+        run.wait_for(machine, lambda c: row_text(c, 12, 25, len(prompt)) == prompt)
         run.keys(machine, "x", "y", "ret")
         cells = run.wait_for(machine, lambda c: row_text(c, 12, 25, len(wrong)) == wrong)
         if row_text(cells, 12, 25, len(wrong)) != wrong:
