@@ -2,7 +2,6 @@
 #include "bootmgr/menu_files.h"
 
 #include "bootedit/boot_menu_panel.h"
-#include "bootmgr/kernel_data.h"
 #include "bootmgr/menu_record.h"
 #include "disk/drive_ops.h"
 #include "dos/dos_files.h"

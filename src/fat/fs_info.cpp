@@ -58,7 +58,8 @@ int BuildFsInfo(const PartInfo* partition, const uint8_t* bootSector, uint8_t* b
         continue;
       }
       uint64_t end = entries - first < ENTRIES_PER_SECTOR ? entries - first : ENTRIES_PER_SECTOR;
-      for (uint32_t k = 0; k < end; ++k) {
+      // Entries 0 and 1 name no cluster: zero there is no free cluster.
+      for (uint32_t k = first == 0 ? 2 : 0; k < end; ++k) {
         if (ReadDword(fat + 4 * k) != 0) continue;
         ++freeCount;
         if (nextFree == FSINFO_UNKNOWN) nextFree = static_cast<uint32_t>(first + k);

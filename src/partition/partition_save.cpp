@@ -206,7 +206,8 @@ int FixBootSector(const PartInfo* record) {
     // partition mean the sector describes some other volume.
     if (BuildFsInfo(record, boot, info, 0) != 0) return 0;
     uint16_t reserved = ReadWord(boot + 0x0E);
-    fsInfo = backup > 0 && backup + 1 < reserved;
+    // The backup and its FSInfo copy go behind the boot sector and FSInfo, into the reserved area.
+    fsInfo = backup > 1 && backup + 1 < reserved;
   }
   WriteWord(boot + 0x13, 0);
   WriteDword(boot + 0x1C, s);

@@ -12,9 +12,10 @@ int WriteLogicalChain(PartList* list, uint32_t extStartLba, int destructive, int
 // partition) that ends with 55AAh: 0, or -1 when a transfer failed.
 int WipeBootArea(const PartInfo* record);
 // Points a FAT boot sector's hidden and total sectors at the partition; for FAT32 also the
-// backup boot sector and both FSInfo copies with a fresh free count, when the backup number
-// lies inside the reserved area. A sector that is no FAT boot sector, and a FAT32 volume whose
-// system area does not fit its partition, are left alone. Returns 0.
+// backup boot sector and both FSInfo copies with a fresh free count, when the backup and its
+// FSInfo copy lie behind sector 1 and inside the reserved area. A sector that is no FAT boot
+// sector, and a FAT32 volume whose system area does not fit its partition, are left alone.
+// Returns 0.
 int FixBootSector(const PartInfo* record);
 
 // How the save offers an UNDO file before it writes (filled in by the UNDO recorder): asks,

@@ -176,7 +176,7 @@ TEST_F(SaveTest, SyncThatFailsIsAFailedSave) {
 class Fat32FixTest : public SaveTest {
  protected:
   static constexpr uint32_t S = 63;
-  void Prepare(uint16_t backup, uint32_t perFat) {
+  void Prepare(uint16_t backup, uint32_t perFat, int firstUsed = 0) {
     Blank();
     for (uint32_t k = 0; k < 40; ++k) Put(S + k, std::vector<uint8_t>(512, 0xEE));
     std::vector<uint8_t> boot(512, 0);
@@ -189,7 +189,7 @@ class Fat32FixTest : public SaveTest {
     boot[510] = 0x55, boot[511] = 0xAA;
     Put(S, boot);
     std::vector<uint8_t> fat(512, 0);
-    for (int e = 0; e < 10; ++e) fat[4 * e] = 0xFF;
+    for (int e = firstUsed; e < 10; ++e) fat[4 * e] = 0xFF;
     Put(S + 32, fat);
     Create(0, 0, 99, KIND_PRIMARY);
     list.entries[0].isNew = 0;
@@ -214,11 +214,21 @@ TEST_F(Fat32FixTest, BackupAndFsInfoWrittenWhenTheBackupLiesInTheReservedArea) {
   EXPECT_EQ(list.entries[0].fixBoot, 0);
 }
 
+TEST_F(Fat32FixTest, ZeroInTheFatsTwoFirstEntriesIsNoFreeCluster) {
+  Prepare(6, 1, 2);
+  for (uint32_t at : {S + 1, S + 7}) {
+    std::vector<uint8_t> info = Sector(at);
+    EXPECT_EQ(Dword(info, 488), 128u - 10);
+    EXPECT_EQ(Dword(info, 492), 10u);
+  }
+}
+
 TEST_F(Fat32FixTest, BackupOutsideTheReservedAreaIsLeftAlone) {
-  for (uint16_t backup : {0, 31}) {
+  for (uint16_t backup : {0, 1, 31}) {
     Prepare(backup, 1);
     EXPECT_EQ(Dword(Sector(S), 0x1C), S);
-    EXPECT_TRUE(Untouched(S + 1));
+    EXPECT_TRUE(Untouched(S + 1)) << backup;
+    EXPECT_TRUE(Untouched(S + 2)) << backup;
     EXPECT_TRUE(Untouched(S + 6));
     EXPECT_TRUE(Untouched(S + 31));
     FreeDrives();

@@ -1,0 +1,134 @@
+// Fuzz target of the menu readers around the record: the menu behind a loader sector read from a
+// small virtual disk, and a menu file read from a file. The input's first byte is the loader's
+// LBA (up to a few sectors past the disk's end), the second a bad sector (bit 7: a drive without
+// the INT 13h extensions), the rest the disk's sectors and, whole, the menu file. A menu taken is
+// sound and the one the bytes hold; a refused one leaves the menu as it was (a file: empty), a
+// failed read names a sector that cannot be read, and nothing is ever written.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "bootedit/boot_menu_panel.h"
+#include "bootmgr/menu_files.h"
+#include "bootmgr/menu_record.h"
+#include "disk/drives.h"
+#include "platform/virtual/virtual_disk.h"
+#include "platform/virtual/virtual_pc.h"
+
+namespace {
+
+// 4 cylinders of 2 heads and 8 sectors.
+constexpr uint32_t CYLINDERS = 4;
+constexpr uint32_t HEADS = 2;
+constexpr uint32_t SECTORS_PER_TRACK = 8;
+constexpr uint32_t DISK_SECTORS = CYLINDERS * HEADS * SECTORS_PER_TRACK;
+constexpr size_t SECTOR = 512;
+constexpr uint32_t PAST_END = 6;
+
+void Check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+  }
+}
+
+struct Files {
+  std::string folder, image, menu;
+};
+
+const Files& TheFiles() {
+  static Files files = [] {
+    char directory[] = "/tmp/korvana-menu-fuzz-XXXXXX";
+    if (mkdtemp(directory) == nullptr) std::abort();
+    Files f{directory, std::string(directory) + "/disk.img", std::string(directory) + "/menu.kvn"};
+    std::atexit([] {
+      unlink(TheFiles().image.c_str());
+      unlink(TheFiles().menu.c_str());
+      rmdir(TheFiles().folder.c_str());
+    });
+    return f;
+  }();
+  return files;
+}
+
+void WriteFile(const std::string& path, const uint8_t* data, size_t size, size_t length) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) std::abort();
+  if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+  if (length > size && ftruncate(fileno(f), static_cast<off_t>(length)) != 0) std::abort();
+  std::fclose(f);
+}
+
+void CheckDiskMenu(const uint8_t* disk, uint32_t lba, int64_t bad, bool extensions) {
+  vpc::Reset();
+  std::string message;
+  vpc::DiskOptions options;
+  options.cylinders = CYLINDERS;
+  options.heads = HEADS;
+  options.sectorsPerTrack = SECTORS_PER_TRACK;
+  options.extensions = extensions;
+  if (!vpc::AddHardDisk(TheFiles().image, options, message)) std::abort();
+  if (bad >= 0) vpc::MarkBadSectors(0x80, static_cast<uint64_t>(bad), 1);
+  if (InitDrives() != 0) std::abort();
+
+  BootMenuBlock before;
+  std::memset(&before, 0xA5, sizeof before);
+  gs_MenuBlock = before;
+  int result = ReadMenuFromDisk(HardDisk(1), lba);
+  Check(result == 0 || result == -1 || result == -2, "a result the caller does not know");
+  if (result == 0) {
+    Check(lba + 1 + INSTALLED_MENU_SECTORS <= DISK_SECTORS, "a menu from beyond the disk");
+    Check(IsLoaderSector(disk + lba * SECTOR), "a menu without a loader sector");
+    BootMenuBlock expected = before;
+    Check(ParseInstalledMenu(disk + (lba + 1) * SECTOR, &expected) == 0 &&
+              std::memcmp(&expected, &gs_MenuBlock, sizeof expected) == 0,
+          "the menu taken is not the one on the disk");
+    Check(MenuRecordIsSound(&gs_MenuBlock.menu, gs_MenuBlock.items), "an unsound menu taken");
+  } else {
+    Check(std::memcmp(&before, &gs_MenuBlock, sizeof before) == 0, "a refused menu changed");
+  }
+  if (result == -1) {
+    bool unreadable = lba + 1 + INSTALLED_MENU_SECTORS > DISK_SECTORS ||
+                      (bad >= lba && bad <= lba + INSTALLED_MENU_SECTORS);
+    Check(unreadable, "a failed read where every sector can be read");
+  }
+  Check(vpc::CallCount(0x80, 0x03) == 0 && vpc::CallCount(0x80, 0x43) == 0, "a menu read wrote");
+  FreeDrives();
+  vpc::RemoveDrives();
+}
+
+void CheckMenuFile(const uint8_t* data, size_t size) {
+  WriteFile(TheFiles().menu, data, size, size);
+  std::memset(&gs_MenuBlock, 0xA5, sizeof gs_MenuBlock);
+  BootMenuBlock expected = gs_MenuBlock;
+  bool sound = ParseMenuFile(data, size, &expected) == 0;
+  int result = ReadMenuFile(TheFiles().menu.c_str());
+  Check(result == (sound ? 0 : -3), "the file reader and the record disagree");
+  if (!sound) {
+    ResetBootMenu(expected.items, &expected.menu);
+  }
+  Check(std::memcmp(&expected, &gs_MenuBlock, sizeof expected) == 0, "the menu read from a file");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  uint32_t lba = data[0] % (DISK_SECTORS + PAST_END);
+  uint32_t badByte = data[1] & 0x7F;
+  int64_t bad = badByte < DISK_SECTORS ? badByte : -1;
+  bool extensions = (data[1] & 0x80) == 0;
+
+  static uint8_t disk[DISK_SECTORS * SECTOR];
+  size_t body = size - 2 < sizeof disk ? size - 2 : sizeof disk;
+  std::memset(disk, 0, sizeof disk);
+  std::memcpy(disk, data + 2, body);
+  WriteFile(TheFiles().image, disk, sizeof disk, sizeof disk);
+  CheckDiskMenu(disk, lba, bad, extensions);
+  CheckMenuFile(data, size);
+  return 0;
+}
