@@ -1,4 +1,4 @@
-// Timing helpers of the FAT benchmarks: the monotonic clock and the median of rounds.
+// Timing helpers of the benchmarks: the monotonic clock and the median of rounds.
 #pragma once
 
 #include <time.h>

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "bios/keyboard.h"
 #include "disk/drives.h"
 #include "partition/partition_list.h"
@@ -50,12 +51,6 @@ void KeySource(vpc::KeyWait why) {
   if (gs_Keys.size() == 1 && !SearchOver()) return;
   vpc::PushKey(gs_Keys.front());
   gs_Keys.pop_front();
-}
-
-double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec + t.tv_nsec / 1e9;
 }
 
 // A sparse image with a boot sector on a few tracks, so that the search also lists something.
@@ -127,11 +122,6 @@ double TimeLoop(const std::string& path, uint32_t cylinders, uint32_t heads) {
     std::exit(1);
   }
   return seconds;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace

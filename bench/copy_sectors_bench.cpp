@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "disk/drives.h"
 #include "disk/sector_tools.h"
 #include "platform/virtual/virtual_disk.h"
@@ -21,13 +22,6 @@ constexpr uint32_t SOURCE_LBA = 600000;  // both ends are whole 5120-byte blocks
 constexpr uint32_t TARGET_LBA = 10;
 constexpr uint32_t COUNT = 524290;  // 256 MiB and one chunk of 10 sectors
 constexpr double TARGET_RATIO = 1.1;
-
-// <chrono> holds texts that have no Big5 form, so the clock is read directly.
-double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 bool MakeImage(const std::string& path) {
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
@@ -79,11 +73,6 @@ double TimeDd(const std::string& path) {
     std::exit(1);
   }
   return Now() - start;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "disk/drives.h"
 #include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_pc.h"
@@ -22,12 +23,6 @@ namespace {
 constexpr uint32_t FIRST = 2048;
 constexpr uint32_t COUNT = 131072;    // 64 MiB
 constexpr double TARGET_RATIO = 1.5;  // our own bound: as fast as dd, with room for noise
-
-double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 bool MakeImage(const std::string& path) {
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
@@ -77,11 +72,6 @@ double TimeDd(const std::string& from, const std::string& to, bool intoImage) {
     std::exit(1);
   }
   return Now() - start;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace

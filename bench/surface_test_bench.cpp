@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "disk/drives.h"
 #include "host/front_end_waits.h"
 #include "platform/virtual/virtual_clock.h"
@@ -32,13 +33,6 @@ namespace {
 constexpr uint64_t IMAGE_BYTES = 2ull << 30;
 constexpr uint32_t TRACK_BYTES = 63 * 512;
 constexpr double TARGET_RATIO = 1.2;
-
-// <chrono> holds texts that have no Big5 form, so the clock is read directly.
-double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 bool MakeImage(const std::string& path) {
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
@@ -133,11 +127,6 @@ double TimeDd(const std::string& path, uint32_t tracks) {
     std::exit(1);
   }
   return Now() - start;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace
