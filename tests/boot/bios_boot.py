@@ -121,8 +121,8 @@ def dosbox_standard_mbr(run):
     disk = os.path.join(run.work, "disk.img")
     chs_lba = 3 * td.CYLINDER
     entries = [bytes(16), mbr_boot.entry(0x80, 1000, chs=td.chs(chs_lba)), bytes(16), bytes(16)]
-    mbr_boot.make_disk(disk, 16 * td.CYLINDER * td.SECTOR, entries,
-                       {1000: td.probe_sector(run.probe, 1), chs_lba: td.probe_sector(run.probe, 2)})
+    probes = {1000: td.probe_sector(run.probe, 1), chs_lba: td.probe_sector(run.probe, 2)}
+    mbr_boot.make_disk(disk, 16 * td.CYLINDER * td.SECTOR, entries, probes)
     with open(run.args.image, "rb") as f:
         tools = argparse.Namespace(korvana=run.args.korvana, image=f.read())
     faults = mbr_boot.install(tools, run.work, disk)
