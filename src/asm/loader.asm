@@ -1,8 +1,11 @@
 ; The loader sector's image, 416 bytes: entered at 0000h:7C00h with DL = the BIOS drive, it reads
 ; the kernel's data sectors to 8000h:2DC9h and its code sectors to 7000h:0000h, checks the data's
-; signature and enters the kernel with DL unchanged. CHS reads, one sector per call, up to
+; signature and enters the kernel with that drive in DL. CHS reads, one sector per call, up to
 ; cylinder 1023; beyond that, one extended read for the data and one for the code. The installer
 ; fills in bytes 15-25; bytes 26-43 are filled in at run time.
+;
+; Some BIOSes enter a hard disk's boot sector with DL = 00h: a loader installed on a hard disk
+; that gets a floppy number takes 80h, the disk a BIOS boots from.
 ;   nasm -f bin loader.asm
 
 bits 16
@@ -21,7 +24,7 @@ SECTOR_SIZE     equ 512
         dw 0xA001                               ; version
 code_sectors    db 0                            ; 15
 data_sectors    db 0                            ; 16
-install_drive   db 0                            ; 17: not read here
+install_drive   db 0                            ; 17: 00h on a floppy
 cylinder        dw 0                            ; 18: FFFFh above 65535
 head            db 0                            ; 20
 sector          db 0                            ; 21: of the first data sector, 1-based
@@ -47,6 +50,12 @@ start:
         xor sp, sp
         sti
         cld
+        test dl, dl
+        js .drive_known
+        test byte [install_drive], 0x80
+        jz .drive_known
+        mov dl, 0x80
+.drive_known:
         mov [drive], dl
 
         xor ah, ah                              ; the reset leaves DL as it is
@@ -59,13 +68,13 @@ start:
         mov [last_head], dh
         and cl, 0x3F
         mov [sectors_per_track], cl
+        mov ax, DATA_SEGMENT
+        mov es, ax
 
         cmp word [cylinder], 1023
         ja extended
 
         ; The CHS path: data, signature, code, one sector per call.
-        mov ax, DATA_SEGMENT
-        mov es, ax
         mov bx, DATA_OFFSET
         movzx si, byte [data_sectors]
         call read_chs
@@ -78,8 +87,6 @@ start:
         jmp enter_kernel
 
 extended:
-        mov ax, DATA_SEGMENT
-        mov es, ax                              ; for the signature check
         mov al, [data_sectors]
         mov [packet_count], al
         mov dword [packet_offset], DATA_SEGMENT << 16 | DATA_OFFSET
@@ -116,18 +123,18 @@ read_chs:
         int 0x13
         jc failure
         add bx, SECTOR_SIZE
-        inc byte [sector]
-        mov al, [sectors_per_track]
-        cmp [sector], al
+        mov ax, [head]                          ; AL = head, AH = sector
+        inc ah
+        cmp ah, [sectors_per_track]
         jbe .stepped
-        mov byte [sector], 1
-        inc byte [head]
-        mov al, [last_head]
-        cmp [head], al
+        mov ah, 1
+        inc al
+        cmp al, [last_head]
         jbe .stepped
-        mov byte [head], 0
+        xor al, al
         inc word [cylinder]
 .stepped:
+        mov [head], ax
         dec si
         jnz read_chs
         ret

@@ -56,10 +56,10 @@ def wait_for(machine, directory, count):
     return text
 
 
-def run_case(args, name, kind, cylinders):
-    directory = os.path.join(args.work_dir, name.split()[0])
-    shutil.rmtree(directory, ignore_errors=True)
-    os.makedirs(directory)
+def prepare(korvana, directory, kind, cylinders):
+    """A disk of the geometry with one active partition of the type on its first cylinders, the
+    standard MBR that "/mbr" writes and the console's quick format in it: the image, or a list
+    of faults."""
     disk = os.path.join(directory, "disk.img")
     with open(disk, "wb") as f:
         f.truncate(CYLINDERS * HEADS * SECTORS * 512)
@@ -67,13 +67,23 @@ def run_case(args, name, kind, cylinders):
     subprocess.run(["sfdisk", "-q", "--no-reread", "--no-tell-kernel", disk],
                    input=(table + f"type={kind:x}, bootable\n").encode(), check=True,
                    capture_output=True)
-    status, box = console(args.korvana, directory, GEOMETRY + ["--disk", disk, "/mbr"],
+    status, box = console(korvana, directory, GEOMETRY + ["--disk", disk, "/mbr"],
                           "shot box\nkey Enter\n")
     if status != 0:
         return [f"/mbr ended with {status}: {box.split()!r}"]
-    status, box = console(args.korvana, directory, GEOMETRY + ["--disk", disk], FORMAT_KEYS)
+    status, box = console(korvana, directory, GEOMETRY + ["--disk", disk], FORMAT_KEYS)
     if status != 0 or "格 式 化 完 畢！" not in box:
         return [f"the format ended with {status}: {box.split()!r}"]
+    return disk
+
+
+def run_case(args, name, kind, cylinders):
+    directory = os.path.join(args.work_dir, name.split()[0])
+    shutil.rmtree(directory, ignore_errors=True)
+    os.makedirs(directory)
+    disk = prepare(args.korvana, directory, kind, cylinders)
+    if isinstance(disk, list):
+        return disk
     faults = []
     serial = os.path.join(directory, "serial.txt")
     with Machine(args.qemu, disk, serial, QEMU_SECONDS, monitor=True) as machine:

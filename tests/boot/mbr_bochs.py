@@ -7,48 +7,23 @@ Bochs's debugger still saves the VGA text page. Each case has a work directory o
 
 import argparse
 import os
-import subprocess
 import sys
 
+import bochs_machine
 import mbr_boot
 from mbr_boot import LARGE_DISK, MISSING, SECTOR, SMALL_DISK, entry, make_disk, probe, started
 
 BOCHS_SECONDS = 6
-CONFIGURATION = """romimage: file=/usr/share/bochs/BIOS-bochs-latest
-vgaromimage: file=/usr/share/vgabios/vgabios.bin
-megs: 16
-ata0-master: type=disk, path={disk}, mode=flat
-boot: disk
-com1: enabled=1, mode=file, dev={serial}
-display_library: term
-magic_break: enabled=1
-panic: action=fatal
-log: {log}
-"""
+VGA_TEXT = 0xB8000
 
 
 def boot(tools, directory, disk, expect):
     """The list of faults of one Bochs boot; expect as in mbr_boot.boot."""
-    serial = os.path.join(directory, "serial.txt")
-    screen = os.path.join(directory, "screen.bin")
-    configuration = os.path.join(directory, "bochsrc")
-    commands = os.path.join(directory, "commands")
-    with open(configuration, "w") as f:
-        f.write(CONFIGURATION.format(disk=disk, serial=serial,
-                                     log=os.path.join(directory, "bochs.log")))
-    with open(commands, "w") as f:
-        f.write(f'c\nwritemem "{screen}" 0xb8000 4000\nquit\n')
     try:
-        subprocess.run(["timeout", "-s", "INT", "-k", "5", str(BOCHS_SECONDS), tools.bochs,
-                        "-q", "-unlock", "-f", configuration, "-rc", commands],
-                       cwd=directory, env=dict(os.environ, TERM="xterm"), capture_output=True,
-                       stdin=subprocess.DEVNULL, timeout=BOCHS_SECONDS + 20)
-    except subprocess.TimeoutExpired:
-        return ["Bochs did not end"]
-    report = ""
-    if os.path.exists(serial):
-        with open(serial, "rb") as f:
-            report = f.read().decode("ascii", "replace")
+        report, memory = bochs_machine.run(tools.bochs, directory, [disk], BOCHS_SECONDS,
+                                           dumps=[("screen", VGA_TEXT, 4000)])
+    except bochs_machine.BochsError as error:
+        return [str(error)]
     faults = []
     if isinstance(expect, dict):
         line = next((l for l in report.split("\n") if l.startswith("BOOT ")), "")
@@ -57,10 +32,7 @@ def boot(tools, directory, disk, expect):
             if got.get(key) != wanted:
                 faults.append(f"{key}: got {got.get(key)}, expected {wanted}")
     else:
-        text = ""
-        if os.path.exists(screen):
-            with open(screen, "rb") as f:
-                text = f.read()[0::2].decode("cp437")
+        text = memory["screen"][0::2].decode("cp437")
         if expect not in text:
             faults.append(f"no \"{expect}\" on the screen: {text.split()!r}")
         if "BOOT " in report:

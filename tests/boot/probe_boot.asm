@@ -4,7 +4,8 @@
 ; part is the byte at offset 3 (the test writes each partition's number there), keys the BIOS
 ; keystrokes waiting, disks the CX:DX and carry of INT 13h 08h for drive 80h, mbr80 the byte at
 ; offset 1B0h of drive 80h's sector 0 (the tests' disk mark), d0 AX after INT 13h AX = D0FEh
-; (the swap filter's query). Then "END" on a line of its own, and it halts.
+; (the swap filter's query). Then "END" on a line of its own; once the UART has sent it, a magic
+; break ends a Bochs run (a no-op elsewhere), and it halts.
 ;   nasm -f bin probe_boot.asm
 
 bits 16
@@ -29,6 +30,18 @@ start:
         xor ax, ax
         mov ds, ax
         cld
+        mov dx, COM1 + 3                ; 8N1 at 115200 baud: a UART's reset state has 5 data bits
+        mov al, 0x80                    ; divisor latch
+        out dx, al
+        mov dx, COM1
+        mov al, 1
+        out dx, al
+        inc dx
+        xor al, al
+        out dx, al
+        mov dx, COM1 + 3
+        mov al, 0x03
+        out dx, al
 
         mov si, text_part
         call print
@@ -105,6 +118,12 @@ start:
         call hex16
         mov si, text_end
         call print
+        mov dx, COM1 + 5
+.drain:
+        in al, dx
+        test al, 0x40                   ; the last character has left the transmitter
+        jz .drain
+        xchg bx, bx
 .halt:
         cli
         hlt

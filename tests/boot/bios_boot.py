@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+"""Boots what the console installs on two BIOSes beside SeaBIOS, where no key can be sent: menus
+count down or start their default at once, and the probe boot sectors report on the serial port.
+
+Bochs (its own BIOS): the loader and kernel of an MBR install, with the menu it drew compared
+with the console's preview; the FAT boot program of a quick format (FAT12/16 and FAT32 copies);
+the disk swap. DOSBox (no INT 13h extensions, boot sectors entered with DL = 00h): the standard
+MBR's CHS read, an MBR install whose loader gets DL = 00h, and the floppy install.
+
+Each scenario is one or two runs with hard time limits: --bios NAME --scenario NAME.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import shutil
+import sys
+
+import bochs_machine
+import boot_manager_boot as bm
+import dosbox_machine
+import fat_boot
+import mbr_boot
+import test_disks as td
+from qemu_machine import MachineError
+
+BOCHS_SECONDS = 10
+FAT_SECONDS = 4           # the FAT boot program waits for a key: the run ends at its limit
+DOSBOX_SECONDS = 20
+COUNTDOWN = (17, 62, 6)   # row, column and width of the menu's countdown
+FRAME = 0xCD              # what the menu frame shows there once the countdown is over
+TWO_ITEMS = "item One 80 1\nitem Two 80 2\n"
+
+
+def bochs_boot(run, images, **options):
+    """One Bochs run; the probe report and ScreenCells as the run ended."""
+    report, memory = bochs_machine.run(run.args.bochs, run.work, images, BOCHS_SECONDS,
+                                       dumps=[("cells", run.cells_at, bm.CELLS_SIZE)], **options)
+    return bm.PROBE.search(report), memory["cells"]
+
+
+def after_countdown(preview):
+    """The preview as the menu leaves it when its countdown runs out."""
+    row, column, width = COUNTDOWN
+    cells = bytearray(preview)
+    for i in range(width):
+        cells[2 * (row * 80 + column + i)] = FRAME
+    return bytes(cells)
+
+
+def bochs_manager_mbr(run):
+    """An MBR install with a countdown of 1: the menu, the same as the console's preview, then
+    partition 2 started as a standard MBR starts it, and its active flag written back."""
+    images = run.prepare(f"timer 1\ndefault 2\n{TWO_ITEMS}", [run.disk(bm.STANDARD, 0xA0)])
+    report, cells = bochs_boot(run, images)
+    faults = []
+    if cells != after_countdown(run.preview):
+        faults.append(bm.cell_faults(cells, after_countdown(run.preview)))
+    bm.expect(faults, report, part="02", dl="80", si="07CE", bp="07CE", bx="7C00", sp="7C00",
+              ds="0000", es="0000", ss="0000")
+    table = bm.read_sectors(images[0], 1)
+    flags = [table[td.TABLE + 16 * slot] for slot in range(4)]
+    if flags != [0, 0x80, 0, 0]:
+        faults.append(f"boot flags after the start: {flags}")
+    return faults
+
+
+def bochs_disk_swap(run):
+    """The entry on the second disk with a FAT type: with the swap, the started system finds its
+    disk as 80h and the filter answers; INT 13h 08h on 80h answers otherwise than without it."""
+    faults = []
+    answers = {}
+    for variant, options in (("swap", ""), ("no-swap", " no-swap")):
+        images = run.prepare(f"timer 0\ndefault 2\nitem First 80 1\nitem Second 81 1{options}\n",
+                             bm.swap_disks(run))
+        report, _ = bochs_boot(run, images)
+        if report is None:
+            faults.append(f"{variant}: no probe report")
+            continue
+        answers[variant] = report
+        bm.expect(faults, report, part="01", dl="81")
+    if "swap" in answers:
+        bm.expect(faults, answers["swap"], mbr80="B1", d0="0001")
+    if "no-swap" in answers:
+        bm.expect(faults, answers["no-swap"], mbr80="A0")
+    if len(answers) == 2 and answers["swap"].group("disks") == answers["no-swap"].group("disks"):
+        faults.append("INT 13h 08h on 80h gives the same answer with and without the swap")
+    return faults
+
+
+def bochs_fat_boot(run):
+    """Quick-formatted FAT12 and FAT32 partitions behind the standard MBR: the FAT boot
+    program's two lines on the text screen. The two disks boot side by side."""
+    def boot(name, kind, cylinders):
+        directory = os.path.join(run.work, name.split()[0])
+        os.makedirs(directory, exist_ok=True)
+        disk = fat_boot.prepare(run.args.korvana, directory, kind, cylinders)
+        if isinstance(disk, list):
+            return disk
+        _, memory = bochs_machine.run(run.args.bochs, directory, [disk], FAT_SECONDS,
+                                      dumps=[("screen", fat_boot.VGA_TEXT, 4000)])
+        text = memory["screen"][0::2].decode("cp437")
+        if fat_boot.MESSAGE not in text or fat_boot.SECOND_LINE not in text:
+            return [f"no message on the screen: {text.split()!r}"]
+        return []
+
+    with concurrent.futures.ThreadPoolExecutor(len(fat_boot.CASES)) as pool:
+        results = {name: pool.submit(boot, name, *case) for name, case in fat_boot.CASES.items()}
+    return [f"{name}: {fault}" for name, result in results.items() for fault in result.result()]
+
+
+def dosbox_report(run, images, floppy=None):
+    report = dosbox_machine.run(run.args.dosbox, run.work, images[0], DOSBOX_SECONDS,
+                                floppy=floppy)
+    return bm.PROBE.search(report)
+
+
+def dosbox_standard_mbr(run):
+    """The standard MBR without extensions: the active entry's CHS bytes name another sector
+    than its LBA, and the probe at the CHS address starts with DL = 80h."""
+    disk = os.path.join(run.work, "disk.img")
+    chs_lba = 3 * td.CYLINDER
+    entries = [bytes(16), mbr_boot.entry(0x80, 1000, chs=td.chs(chs_lba)), bytes(16), bytes(16)]
+    probes = {1000: td.probe_sector(run.probe, 1), chs_lba: td.probe_sector(run.probe, 2)}
+    mbr_boot.make_disk(disk, 16 * td.CYLINDER * td.SECTOR, entries, probes)
+    with open(run.args.image, "rb") as f:
+        tools = argparse.Namespace(korvana=run.args.korvana, image=f.read())
+    faults = mbr_boot.install(tools, run.work, disk)
+    if faults:
+        return faults
+    faults = []
+    bm.expect(faults, dosbox_report(run, [disk]), part="02", dl="80", si="07CE", ds="0000",
+              es="0000")
+    return faults
+
+
+def dosbox_manager_mbr(run):
+    """An MBR install whose loader DOSBox enters with DL = 00h: the kernel still loads from the
+    hard disk, the countdown starts partition 2 and the active flag is written back by CHS."""
+    images = run.prepare(f"timer 1\ndefault 2\n{TWO_ITEMS}", [run.disk(bm.STANDARD, 0xA0)])
+    faults = []
+    bm.expect(faults, dosbox_report(run, images), part="02", dl="80", si="07CE", ds="0000",
+              es="0000", ss="0000")
+    table = bm.read_sectors(images[0], 1)
+    flags = [table[td.TABLE + 16 * slot] for slot in range(4)]
+    if flags != [0, 0x80, 0, 0]:
+        faults.append(f"boot flags after the start: {flags}")
+    return faults
+
+
+def dosbox_floppy(run):
+    """A floppy install booted from the floppy: its loader reads the kernel across the floppy's
+    heads and cylinders, and the kernel starts a partition of the hard disk."""
+    images = run.prepare(f"timer 0\ndefault 2\n{TWO_ITEMS}", [run.disk(bm.STANDARD, 0xA0)],
+                         target="floppy")
+    faults = []
+    bm.expect(faults, dosbox_report(run, images, floppy=images[-1]), part="02", dl="80")
+    return faults
+
+
+SCENARIOS = {
+    "bochs": {"manager_mbr": bochs_manager_mbr, "disk_swap": bochs_disk_swap,
+              "fat_boot": bochs_fat_boot},
+    "dosbox": {"standard_mbr": dosbox_standard_mbr, "manager_mbr": dosbox_manager_mbr,
+               "floppy": dosbox_floppy},
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--bios", required=True, choices=sorted(SCENARIOS))
+    parser.add_argument("--scenario", required=True)
+    parser.add_argument("--emulator", required=True, help="the bochs or dosbox program")
+    parser.add_argument("--korvana", required=True)
+    parser.add_argument("--kernel-map", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--image", required=True, help="the standard MBR code as assembled")
+    parser.add_argument("--work-dir", required=True)
+    args = parser.parse_args()
+    setattr(args, args.bios, args.emulator)
+    scenario = SCENARIOS[args.bios].get(args.scenario)
+    if scenario is None:
+        parser.error(f"no scenario {args.scenario} on {args.bios}: {sorted(SCENARIOS[args.bios])}")
+    name = f"{args.bios}_{args.scenario}"
+    shutil.rmtree(os.path.join(args.work_dir, name), ignore_errors=True)
+    try:
+        faults = scenario(bm.Run(args, name))
+    except (MachineError, bochs_machine.BochsError, dosbox_machine.DosboxError) as error:
+        faults = [str(error)]
+    for fault in faults:
+        print(fault)
+    print(f"{name}: {'FAILED' if faults else 'passed'}")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
