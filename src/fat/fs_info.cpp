@@ -41,11 +41,13 @@ int BuildFsInfo(const PartInfo* partition, const uint8_t* bootSector, uint8_t* b
   if (perCluster == 0 || system + perCluster > sectors) return -1;
   uint32_t clusters = static_cast<uint32_t>((sectors - system) / perCluster);
 
-  uint32_t freeCount = clusters;
+  // A fresh volume has every cluster free but the root directory's first one.
+  uint32_t freeCount = clusters - 1;
   uint32_t nextFree = 2;
   if (!fresh) {
     freeCount = 0;
     nextFree = FSINFO_UNKNOWN;
+    // The data clusters are numbered from 2: the FAT's first two entries name none.
     uint64_t entries = uint64_t{clusters} + 2;
     uint64_t fatEntries = uint64_t{perFat} * ENTRIES_PER_SECTOR;
     if (entries > fatEntries) entries = fatEntries;

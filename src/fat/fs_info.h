@@ -20,8 +20,8 @@ constexpr uint32_t FSINFO_UNKNOWN = 0xFFFFFFFF;
 int FatType(const uint8_t* sector);
 
 // The FSInfo sector of the FAT32 volume on partition whose boot sector is given, into buffer.
-// fresh: every cluster free, the next free one 2. Otherwise the entries of the first FAT are
-// counted (clusters + 2 of them, never more than the FAT holds; an unreadable FAT sector
-// counts as none free). 0, or -1 when the boot sector's sizes leave no data area in the
-// partition (buffer is then untouched).
+// fresh: every cluster but the root directory's first one free, the next free one 2 (a hint).
+// Otherwise the entries of the first FAT are counted (those of every data cluster, never more
+// than the FAT holds; an unreadable FAT sector counts as none free). 0, or -1 when the boot
+// sector's sizes leave no data area in the partition (buffer is then untouched).
 int BuildFsInfo(const PartInfo* partition, const uint8_t* bootSector, uint8_t* buffer, int fresh);

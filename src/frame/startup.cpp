@@ -4,6 +4,7 @@
 
 #include "bootedit/boot_menu_panel.h"
 #include "disk/drives.h"
+#include "fat/fat_views.h"
 #include "frame/command_line.h"
 #include "frame/entry.h"
 #include "frame/environment.h"
@@ -15,6 +16,7 @@
 #include "partition/mbr_code.h"
 #include "partition/partition_tool.h"
 #include "screen/text_screen.h"
+#include "sector_editor/sector_editor.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"
 #include "ui/menu.h"
@@ -38,6 +40,7 @@ int InitProgram() {
   gs_CurScreen = gs_PrevScreen = SCREEN_MAIN;
   gs_ExpertMode = 0;
   InstallUndo();
+  gs_OpenSectorEditor = SectorEditorAt;
   if (InitEnvironment() != 0) {
     CleanupEnvironment();
     return 1;

@@ -3,6 +3,7 @@
 // cannot be chosen.
 #include "bios/keyboard.h"
 #include "disk/drives.h"
+#include "fat/dos_tools_menu.h"
 #include "partition/adjust_dialogs.h"
 #include "partition/mbr_code.h"
 #include "partition/partition_edit.h"
@@ -11,6 +12,7 @@
 #include "screen/text_screen.h"
 #include "sector_editor/sector_editor.h"
 #include "surface/surface_test.h"
+#include "ui/console_input.h"
 #include "ui/console_output.h"
 #include "ui/error_box.h"
 #include "ui/expert_mode.h"
@@ -85,7 +87,13 @@ void Dump(PartList* list, int index) {
   SectorEditor(r.startCylinder, r.startHead, r.startSector, DISPLAY_HEX);
 }
 
-// A row without an action is shown but cannot be chosen.
+// The DOS shell would run in the middle of the FAT tools' disk work: its hot key waits.
+void DosTools(PartList* list, int index) {
+  EnableHotKey(KEY_F5, false);
+  DosToolsMenu(list, index + 1);
+  EnableHotKey(KEY_F5, true);
+}
+
 const RowCommand ROW_COMMANDS[] = {
     {"1. 創建分區", nullptr, CanCreate, Create},
     {"2. 設定活動", "2. 取消活動", CanActivate, Activate},
@@ -96,7 +104,7 @@ const RowCommand ROW_COMMANDS[] = {
     {"7. 檢驗分區", nullptr, Anything, Verify},
     {"8. 傾印扇區", nullptr, Anything, Dump},
     {"9. 隱藏分區", "9. 解除隱藏", CanHide, Hide},
-    {"0. DOS 工具", nullptr, IsFat, nullptr},
+    {"0. DOS 工具", nullptr, IsFat, DosTools},
 };
 
 // Whether item i shows its other text for the record.

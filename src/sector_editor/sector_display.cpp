@@ -1,9 +1,9 @@
 #include "sector_editor/sector_display.h"
 
 #include "disk/drives.h"
+#include "fat/boot_sector_view.h"
+#include "fat/directory_view.h"
 #include "screen/text_screen.h"
-#include "sector_editor/boot_sector_fields.h"
-#include "sector_editor/directory_sector.h"
 #include "sector_editor/sector_navigation.h"
 #include "sector_editor/sector_views.h"
 #include "ui/console_output.h"

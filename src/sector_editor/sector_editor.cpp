@@ -6,6 +6,7 @@
 
 #include "bios/keyboard.h"
 #include "disk/drive_ops.h"
+#include "disk/drives.h"
 #include "partition/partition_tool.h"
 #include "sector_editor/sector_commands.h"
 #include "sector_editor/sector_views.h"
@@ -119,4 +120,10 @@ void SectorEditor(uint32_t cylinder, uint32_t head, uint32_t sector, int mode) {
     FlushKeys();
   }
   ShowMessageLine(nullptr);
+}
+
+void SectorEditorAt(uint32_t lba, int mode) {
+  uint32_t cylinder, head, sector;
+  LbaToChs(lba, &cylinder, &head, &sector, gs_WorkDrive);
+  SectorEditor(cylinder, head, sector, mode);
 }

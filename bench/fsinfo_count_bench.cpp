@@ -1,0 +1,135 @@
+// The FSInfo free-cluster count (BuildFsInfo counting the FAT on disk) on a full 2 GiB FAT32
+// volume, and `fsck.fat -n` on the same volume, side by side; prints both times, their ratio
+// and both counts. The volume is made by mkfs.fat and then filled by one file whose chain holds
+// every cluster, written straight into both FATs and the root directory.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_timing.h"
+#include "disk/drive_ops.h"
+#include "disk/drives.h"
+#include "fat/fs_info.h"
+#include "platform/virtual/virtual_disk.h"
+#include "platform/virtual/virtual_pc.h"
+
+namespace {
+
+constexpr uint32_t CYLINDER = 255 * 63;
+constexpr uint32_t CYLINDERS = (2ULL << 30) / 512 / CYLINDER;
+constexpr uint32_t PER_CLUSTER = 8;
+constexpr double TARGET_RATIO = 1.0;
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "%s\n", what.c_str());
+  std::exit(1);
+}
+
+uint32_t Get(const uint8_t* p, int bytes) {
+  uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
+void Put(uint8_t* p, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The volume with every data cluster taken: the file FULL.BIN from cluster 3 to the last.
+void MakeFullVolume(const std::string& path) {
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 || ftruncate(fd, off_t{CYLINDERS} * CYLINDER * 512) != 0) Fail("cannot make " + path);
+  close(fd);
+  std::string mkfs =
+      "mkfs.fat -F 32 -s " + std::to_string(PER_CLUSTER) + " '" + path + "' >/dev/null";
+  if (std::system(mkfs.c_str()) != 0) Fail("mkfs.fat failed");
+  fd = open(path.c_str(), O_RDWR);
+  uint8_t boot[512];
+  if (pread(fd, boot, 512, 0) != 512) Fail("cannot read the boot sector");
+  uint32_t reserved = Get(boot + 14, 2), perFat = Get(boot + 36, 4);
+  uint32_t total = Get(boot + 32, 4);
+  uint32_t dataStart = reserved + 2 * perFat;
+  uint32_t last = (total - dataStart) / PER_CLUSTER + 1;  // clusters 2..last
+  std::vector<uint8_t> fat(size_t{perFat} * 512, 0);
+  if (pread(fd, fat.data(), 12, off_t{reserved} * 512) != 12) Fail("cannot read the FAT");
+  for (uint32_t c = 3; c <= last; ++c) Put(&fat[4 * c], c == last ? 0x0FFFFFFF : c + 1, 4);
+  for (int copy = 0; copy < 2; ++copy) {
+    off_t at = (off_t{reserved} + off_t{copy} * perFat) * 512;
+    if (pwrite(fd, fat.data(), fat.size(), at) != static_cast<ssize_t>(fat.size())) {
+      Fail("cannot write the FAT");
+    }
+  }
+  uint8_t entry[32] = {};
+  std::memcpy(entry, "FULL    BIN", 11);
+  entry[11] = 0x20;
+  Put(entry + 20, 0, 2);
+  Put(entry + 26, 3, 2);
+  Put(entry + 28, (last - 2) * PER_CLUSTER * 512, 4);
+  if (pwrite(fd, entry, 32, off_t{dataStart} * 512) != 32) Fail("cannot write the root");
+  close(fd);
+}
+
+double TimeCount(const std::string& path, uint32_t* freeCount) {
+  vpc::Reset();
+  std::string message;
+  if (!vpc::AddHardDisk(path, {}, message)) Fail(message);
+  if (InitDrives() != 0 || !IsDriveValid(HardDisk(1))) Fail("the image is no hard disk");
+  SetWorkDrive(HardDisk(1));
+  PartInfo volume;
+  InitPartInfo(&volume);
+  volume.number = 1;
+  volume.systemId = volume.realSystemId = 0x0C;
+  volume.endCylinder = CYLINDERS - 1;
+  static uint8_t boot[512], info[512];
+  if (ReadSectors(0, 1, boot) != 0) Fail("cannot read the boot sector");
+  double start = Now();
+  int result = BuildFsInfo(&volume, boot, info, 0);
+  double seconds = Now() - start;
+  FreeDrives();
+  vpc::RemoveDrives();
+  if (result != 0) Fail("BuildFsInfo refused the volume");
+  *freeCount = Get(info + FSINFO_FREE_COUNT, 4);
+  return seconds;
+}
+
+double TimeFsck(const std::string& path, std::string* summary) {
+  std::string command = "fsck.fat -n '" + path + "' 2>&1 | tail -1";
+  double start = Now();
+  FILE* pipe = popen(command.c_str(), "r");
+  char line[256] = "";
+  if (pipe == nullptr || std::fgets(line, sizeof line, pipe) == nullptr) Fail("fsck.fat failed");
+  pclose(pipe);
+  double seconds = Now() - start;
+  *summary = line;
+  return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir = argc > 1 ? argv[1] : "/tmp";
+  int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  std::string path = dir + "/fsinfo_count_bench.img";
+  MakeFullVolume(path);
+  std::vector<double> ours, fsck;
+  uint32_t freeCount = 0;
+  std::string summary;
+  TimeFsck(path, &summary);  // warm the page cache for both
+  for (int i = 0; i < rounds; ++i) {
+    ours.push_back(TimeCount(path, &freeCount));
+    fsck.push_back(TimeFsck(path, &summary));
+  }
+  unlink(path.c_str());
+  double ratio = Median(ours) / Median(fsck);
+  std::printf("FSInfo count, full 2 GiB FAT32: %.3f s (median of %d), %u free\n", Median(ours),
+              rounds, freeCount);
+  std::printf("fsck.fat -n, the same volume:   %.3f s, %s", Median(fsck), summary.c_str());
+  std::printf("ratio %.2f (target at most %.2f): %s\n", ratio, TARGET_RATIO,
+              ratio <= TARGET_RATIO ? "met" : "NOT met");
+  return ratio <= TARGET_RATIO ? 0 : 1;
+}

@@ -1,0 +1,62 @@
+// A console whose one hard disk holds a FAT volume made by mkfs.fat in its first partition, and
+// the mtools that put files on it; the views open sectors into a record instead of the editor.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fat/fat_chain.h"
+#include "partition/tool_fixture.h"
+
+// A partition from cylinder 0, head 1 through the end of cylinder lastCylinder of a disk with
+// one cylinder more, 16 heads and 63 sectors a track.
+struct VolumeSpec {
+  int fatType;
+  uint8_t systemId;
+  uint32_t lastCylinder;
+  std::string mkfsOptions;
+};
+
+inline void PrintTo(const VolumeSpec& v, std::ostream* os) {
+  *os << "FAT" << v.fatType << " " << v.mkfsOptions;
+}
+
+struct OpenedSector {
+  uint32_t lba;
+  int mode;
+  bool operator==(const OpenedSector&) const = default;
+};
+
+class FatVolumeTest : public ToolTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Makes the volume and reads the table; the test is skipped without dosfstools and mtools.
+  void MakeVolume(const VolumeSpec& spec);
+  // Runs an mtools command ("mcopy", "mdir -a", ...) with args on the volume: its output.
+  std::string Mtools(const std::string& command, const std::string& args, int* status = nullptr);
+  // Copies count random bytes onto the volume as name (e.g. "::A.BIN"); returns the bytes.
+  std::vector<uint8_t> PutFile(const std::string& name, size_t count);
+  // The clusters mshowfat lists for a file, in order.
+  std::vector<uint32_t> Clusters(const std::string& name);
+  // fsck.fat -n on the volume: its exit status.
+  int Fsck(std::string* output = nullptr);
+
+  PartInfo* Partition() { return &list.entries[0]; }
+  uint32_t Start() { return PartStartLba(Partition()); }
+  uint32_t DiskSectors() const { return diskSectors; }
+  FatLayout Layout();
+  std::vector<uint8_t> Bytes(uint32_t lba, uint32_t count) { return image->Read(lba, count); }
+  std::string Directory() const;  // the image's own directory, for files the tools write
+
+  std::string volume;  // the image as mtools names the volume
+  uint32_t diskSectors = 0;
+
+ public:
+  static std::vector<OpenedSector> s_opened;  // every sector the tools opened, in order
+};
+
+// Output and exit status of a shell command.
+std::string Shell(const std::string& command, int* status);
