@@ -12,6 +12,7 @@ void MoveDialog(PartList* list, int index);
 void StartHeadDialog(PartList* list, int index);
 
 // Copies the partition at entries[index] from the cylinder it started on before its move to
-// where it lies now, then fixes its boot sector. The number of 10-sector chunks whose read or
-// write failed (the copy goes on past them; an unreadable one is written as zeros).
+// where it lies now, then fixes its boot sector (a fix that fails marks the record for the
+// table write's fix). The number of 10-sector chunks whose read or write failed (the copy goes
+// on past them; an unreadable one is written as zeros).
 uint32_t MovePartitionData(uint32_t oldStartCylinder, PartList* list, int index);

@@ -139,7 +139,8 @@ uint32_t MovePartitionData(uint32_t oldStartCylinder, PartList* list, int index)
               static_cast<unsigned long>(PartCylinders(&p)));
   uint32_t failed = 0;
   CopySectors(gs_WorkDrive, source, target, PartSectors(&p), &failed);
-  FixBootSector(&p);
+  // A fix that failed is left to the table write that follows, which reports it if it fails again.
+  if (FixBootSector(&p) != 0) list->entries[index].fixBoot = 1;
   ShowMessageLine(nullptr);
   return failed;
 }

@@ -65,10 +65,10 @@ PartInfo LinkRecord(const PartInfo& next) {
 
 }  // namespace
 
-void EncodeEntry(PartEntry* entry, PartInfo* record, uint32_t baseLba, int fixBoot) {
+int EncodeEntry(PartEntry* entry, PartInfo* record, uint32_t baseLba, int fixBoot) {
   uint8_t* bytes = reinterpret_cast<uint8_t*>(entry);
   memset(bytes, 0, sizeof *entry);
-  if (record->systemId == 0) return;
+  if (record->systemId == 0) return 0;
   bytes[0] = record->boot;
   bytes[4] = static_cast<uint8_t>(record->systemId);
   WriteDword(bytes + 8, PartStartLba(record) - baseLba);
@@ -82,9 +82,10 @@ void EncodeEntry(PartEntry* entry, PartInfo* record, uint32_t baseLba, int fixBo
   PackChs(bytes + 1, start, record->startHead, record->startSector);
   PackChs(bytes + 5, end, gs_WorkDrive->lastHead, gs_WorkDrive->sectorsPerTrack);
   if (fixBoot && record->fixBoot == 1) {
-    FixBootSector(record);
+    if (FixBootSector(record) != 0) return -1;
     if (IsRealWrite()) record->fixBoot = 0;
   }
+  return 0;
 }
 
 int WriteLogicalChain(PartList* list, uint32_t extStartLba, int destructive, int fixBoot) {
@@ -92,13 +93,18 @@ int WriteLogicalChain(PartList* list, uint32_t extStartLba, int destructive, int
   memset(sector, 0, sizeof sector);
   WriteWord(sector + SIGNATURE_OFFSET, BOOT_SIGNATURE);
   uint32_t ebr = extStartLba;
+  int result = 0;
   int index = list->primaryLevelCount;
   for (int n = 4; n < list->lastNumber; ++n, ++index) {
     if (index >= list->count || list->entries[index].systemId == 0) break;
     PartInfo* p = &list->entries[index];
-    EncodeEntry(reinterpret_cast<PartEntry*>(EntryAt(sector, 1)), p, ebr, fixBoot);
+    // A failed wipe or boot sector fix leaves the chain to be written all the same.
+    if (EncodeEntry(reinterpret_cast<PartEntry*>(EntryAt(sector, 1)), p, ebr, fixBoot) != 0) {
+      result = -1;
+    }
     sector[SAVED_TYPES] = static_cast<uint8_t>(p->realSystemId);
-    if (destructive && p->isNew) WipeBootArea(p);
+    bool wiped = !(destructive && p->isNew) || WipeBootArea(p) == 0;
+    if (!wiped) result = -1;
     bool more = n < list->lastNumber - 1 && index + 1 < list->count &&
                 list->entries[index + 1].systemId != 0;
     PartInfo q;
@@ -109,9 +115,9 @@ int WriteLogicalChain(PartList* list, uint32_t extStartLba, int destructive, int
     }
     if (WriteSectors(ebr, 1, sector) != 0) return -1;
     if (more) ebr = PartStartLba(&q);
-    if (IsRealWrite()) p->isNew = 0;
+    if (wiped && IsRealWrite()) p->isNew = 0;
   }
-  return 0;
+  return result;
 }
 
 int WriteTables(PartList* list, int destructive, int fixBoot) {
@@ -145,14 +151,16 @@ int WriteTables(PartList* list, int destructive, int fixBoot) {
         continue;
       }
       ++k;
-      EncodeEntry(entry, p, 0, fixBoot);
+      if (EncodeEntry(entry, p, 0, fixBoot) != 0) result = -1;
       mbr[SAVED_TYPES + slot - 1] = static_cast<uint8_t>(p->realSystemId);
+      bool wiped = true;
       if (IsExtendedType(p->realSystemId)) {
         extStartLba = entry->startLba;
       } else if (p->isNew && destructive) {
-        WipeBootArea(p);
+        wiped = WipeBootArea(p) == 0;
+        if (!wiped) result = -1;
       }
-      if (IsRealWrite()) p->isNew = 0;
+      if (wiped && IsRealWrite()) p->isNew = 0;
     }
     if (extStartLba != 0) {
       // Sorted by number, the logicals come first in their level.
@@ -212,11 +220,10 @@ int FixBootSector(const PartInfo* record) {
   WriteWord(boot + 0x13, 0);
   WriteDword(boot + 0x1C, s);
   WriteDword(boot + 0x20, PartSectors(record));
-  WriteSectors(s, 1, boot);
-  if (fsInfo) {
-    WriteSectors(s + backup, 1, boot);
-    WriteSectors(s + 1, 1, info);
-    WriteSectors(s + backup + 1, 1, info);
+  if (WriteSectors(s, 1, boot) != 0) return -1;
+  if (fsInfo && (WriteSectors(s + backup, 1, boot) != 0 || WriteSectors(s + 1, 1, info) != 0 ||
+                 WriteSectors(s + backup + 1, 1, info) != 0)) {
+    return -1;
   }
   return 0;
 }

@@ -6,7 +6,9 @@
 
 // 0, or -1 when a table write failed.
 int WriteTables(PartList* list, int destructive, int fixBoot);
-void EncodeEntry(PartEntry* entry, PartInfo* record, uint32_t baseLba, int fixBoot);
+// Fills the entry for record; with fixBoot also fixes a boot sector marked for it: 0, or -1 when
+// that fix failed (the mark then stays for the next save).
+int EncodeEntry(PartEntry* entry, PartInfo* record, uint32_t baseLba, int fixBoot);
 int WriteLogicalChain(PartList* list, uint32_t extStartLba, int destructive, int fixBoot);
 // Fills the partition's first sector with F6h, and every one of the next 8 (inside the
 // partition) that ends with 55AAh: 0, or -1 when a transfer failed.

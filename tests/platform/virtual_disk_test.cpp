@@ -586,6 +586,29 @@ TEST_F(VirtualDisk, FlakySectorFailsAndThenWorksAndCallsAreCounted) {
   EXPECT_EQ(vpc::CallCount(HD0, 0x02), 0u);
 }
 
+TEST_F(VirtualDisk, TheKthWriteFailsAndItsSectorStaysBadForWritesOnly) {
+  TempImage image(16 * 63);
+  image.Write(0, Stamped(0, 40));
+  AddDisk(image);
+  std::vector<uint8_t> data(3 * 512, 0x77);
+  ASSERT_TRUE(vpc::FailWrite(HD0, 2));
+  EXPECT_EQ(Chs(0x03, HD0, 0, 0, 1, 1, data.data()).ah, 0);  // write 1 works
+  Packet packet = MakePacket(20, 3, data.data());
+  EXPECT_EQ(WithBlock(0x43, HD0, &packet).ah, 0xCC);  // write 2 fails whole
+  EXPECT_EQ(packet.count, 0);
+  EXPECT_EQ(image.Read(20, 3), Stamped(20, 3));
+  // Its first sector fails every later write that touches it, and only those.
+  EXPECT_EQ(Chs(0x03, HD0, 0, 0, 20, 2, data.data()).ah, 0xCC);  // LBA 19-20
+  EXPECT_EQ(Chs(0x03, HD0, 0, 0, 22, 2, data.data()).ah, 0);     // LBA 21-22
+  EXPECT_EQ(image.Read(21, 2), std::vector<uint8_t>(1024, 0x77));
+  EXPECT_EQ(Chs(0x02, HD0, 0, 0, 21, 1, data.data()).ah, 0);
+  EXPECT_EQ(StampOf(data.data()), 20u);
+  ASSERT_TRUE(vpc::ClearFaults(HD0));
+  EXPECT_EQ(Chs(0x03, HD0, 0, 0, 21, 1, data.data()).ah, 0);
+  EXPECT_EQ(vpc::CallCount(HD0, 0x03) + vpc::CallCount(HD0, 0x43), 5u);
+  EXPECT_FALSE(vpc::FailWrite(0x81, 1));
+}
+
 // Whether any page of [offset, offset + bytes) of the file is in the page cache.
 bool Cached(int fd, uint64_t offset, size_t bytes) {
   void* map = mmap(nullptr, offset + bytes, PROT_READ, MAP_SHARED, fd, 0);

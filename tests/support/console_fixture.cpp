@@ -97,6 +97,12 @@ size_t ConsoleFixture::KeysLeft() {
   return gs_Queued.size();
 }
 
+void ConsoleFixture::ForgetKeysAndShots() {
+  gs_Queued.clear();
+  gs_Shots.clear();
+  gs_EmptyPolls = 0;
+}
+
 const std::vector<ScreenShot>& ConsoleFixture::Shots() {
   return gs_Shots;
 }

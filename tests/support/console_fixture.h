@@ -33,6 +33,9 @@ class ConsoleFixture : public ::testing::Test {
   static void Keys(std::initializer_list<uint16_t> keystrokes);
   static void Type(const std::string& text);  // one keystroke per byte
   static size_t KeysLeft();
+  // Drops the keys still queued and the shots kept so far: a test that runs a dialog many times
+  // starts each run afresh.
+  static void ForgetKeysAndShots();
 
   // The screen as the program waited for each key fed so far, in order.
   static const std::vector<ScreenShot>& Shots();

@@ -71,7 +71,11 @@ bool FailSyncs(uint8_t drive, int error);
 // failing sector answer status 10h, writes CCh; a request stops at the first failing sector.
 bool MarkBadSectors(uint8_t drive, uint64_t first, uint64_t count);
 bool MarkFlakySector(uint8_t drive, uint64_t lba, uint32_t failures);  // fails, then works
-bool ClearFaults(uint8_t drive);
+// A sector that goes bad under a write: the k-th write request (CHS or extended, k >= 1) from
+// now on fails without moving a sector, and from then on every write that touches its first
+// sector fails as well; reads still work. k = 0 takes the fault back.
+bool FailWrite(uint8_t drive, uint32_t k);
+bool ClearFaults(uint8_t drive);  // every fault above
 
 // INT 13h calls with AH = function that reached the drive since it was added or counted last.
 uint32_t CallCount(uint8_t drive, uint8_t function);

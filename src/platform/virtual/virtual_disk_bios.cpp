@@ -110,7 +110,10 @@ uint8_t Transfer(VirtualDrive& d, Access access, uint64_t lba, uint32_t count, u
                  uint32_t& done) {
   done = 0;
   if (access == Access::WRITE && d.readOnly) return WRITE_PROTECTED;
-  if (access == Access::WRITE) d.written = true;
+  if (access == Access::WRITE) {
+    if (WriteFails(d, lba, count)) return WRITE_FAULT;
+    d.written = true;
+  }
   uint32_t present = static_cast<uint32_t>(
       lba < d.totalSectors ? std::min<uint64_t>(count, d.totalSectors - lba) : 0);
   uint32_t good = static_cast<uint32_t>(FirstFailure(d, lba, present));

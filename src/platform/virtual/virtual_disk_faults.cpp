@@ -25,11 +25,21 @@ bool MarkFlakySector(uint8_t drive, uint64_t lba, uint32_t failures) {
   return true;
 }
 
+bool FailWrite(uint8_t drive, uint32_t k) {
+  VirtualDrive* d = FindDrive(drive);
+  if (d == nullptr) return false;
+  d->writesToFailure = k;
+  d->writeBad = false;
+  return true;
+}
+
 bool ClearFaults(uint8_t drive) {
   VirtualDrive* d = FindDrive(drive);
   if (d == nullptr) return false;
   d->bad.clear();
   d->flaky.clear();
+  d->writesToFailure = 0;
+  d->writeBad = false;
   return true;
 }
 
@@ -55,6 +65,14 @@ uint64_t FirstFailure(VirtualDrive& d, uint64_t lba, uint64_t count) {
     if (--flaky->second == 0) d.flaky.erase(flaky);
   }
   return first;
+}
+
+bool WriteFails(VirtualDrive& d, uint64_t lba, uint64_t count) {
+  if (d.writeBad) return d.writeBadLba >= lba && d.writeBadLba - lba < count;
+  if (d.writesToFailure == 0 || --d.writesToFailure != 0) return false;
+  d.writeBad = true;
+  d.writeBadLba = lba;
+  return true;
 }
 
 }  // namespace vpc

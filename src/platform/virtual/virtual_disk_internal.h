@@ -43,6 +43,9 @@ struct VirtualDrive {
   uint8_t floppyType = 0;     // function 08h's BL
   std::vector<BadRange> bad;
   std::map<uint64_t, uint32_t> flaky;  // sector -> failures still to come
+  uint32_t writesToFailure = 0;        // FailWrite: write requests until the failing one; 0: none
+  bool writeBad = false;               // the failing write came: writes to writeBadLba fail
+  uint64_t writeBadLba = 0;
   std::array<uint32_t, 256> calls{};
 };
 
@@ -54,6 +57,8 @@ int HardDiskCount();
 // The first sector of [lba, lba + count) that fails this access, as an offset from lba (count
 // when none does). A flaky sector that fails here uses up one of its failures.
 uint64_t FirstFailure(VirtualDrive& d, uint64_t lba, uint64_t count);
+// Whether the write request of count sectors from lba meets FailWrite's fault (counting it).
+bool WriteFails(VirtualDrive& d, uint64_t lba, uint64_t count);
 
 // Opens d.fd's file again for direct reads, when its file system or device allows them.
 void OpenDirectReads(VirtualDrive& d);
