@@ -1,5 +1,6 @@
-// The boot menu editor's screens on a console with a floppy drive and one hard disk of 80 cylinders (16 heads, 63
-// sectors): primaries 1 (FAT16) and 2 (FAT32), and the extended 3 with the Linux logical 5.
+// The boot menu editor's screens on a console with a floppy drive and one hard disk of 80 cylinders
+// (16 heads, 63 sectors): primaries 1 (FAT16) and 2 (FAT32), and the extended 3 with the Linux
+// logical 5.
 #pragma once
 
 #include <string>
