@@ -15,6 +15,7 @@
 
 #include "disk/drives.h"
 #include "fat/fs_info.h"
+#include "fuzz_support.h"
 #include "partition/partition_list.h"
 #include "partition/partition_save.h"
 #include "platform/virtual/virtual_disk.h"
@@ -31,22 +32,8 @@ constexpr size_t SECTOR = 512;
 constexpr uint8_t OUTSIDE =
     0xC3;  // the sectors outside the partition; inside, zeros follow the input
 
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
-
 const std::string& ImagePath() {
-  static std::string path = [] {
-    char pattern[] = "/tmp/korvana-fix-fuzz-XXXXXX";
-    int fd = mkstemp(pattern);
-    if (fd < 0) std::abort();
-    close(fd);
-    std::atexit([] { unlink(ImagePath().c_str()); });
-    return std::string(pattern);
-  }();
+  static const std::string path = ScratchFile("korvana-fix-fuzz");
   return path;
 }
 

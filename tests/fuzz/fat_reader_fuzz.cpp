@@ -15,6 +15,7 @@
 #include "disk/drives.h"
 #include "fat/directory_view.h"
 #include "fat/fat_chain.h"
+#include "fuzz_support.h"
 #include "partition/partition_list.h"
 #include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_pc.h"
@@ -29,21 +30,8 @@ constexpr uint32_t PARTITION_SECTORS = 10 * SECTORS_PER_TRACK;
 constexpr uint32_t WALKS = 64;  // chains walked from the first clusters
 
 const std::string& ImagePath() {
-  static std::string path = [] {
-    char pattern[] = "/tmp/korvana-fat-fuzz-XXXXXX";
-    int fd = mkstemp(pattern);
-    if (fd < 0) std::abort();
-    close(fd);
-    return std::string(pattern);
-  }();
+  static const std::string path = ScratchFile("korvana-fat-fuzz");
   return path;
-}
-
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
 }
 
 void CheckLayout(const FatLayout& l) {

@@ -12,19 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "host/key_script.h"
 
 namespace {
 
 constexpr uint32_t MAX_REPEAT = 10000;
 constexpr uint32_t MAX_WAIT_MS = 86400 * 1000;
-
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
 
 const std::string& ScriptPath() {
   static std::string path = [] {

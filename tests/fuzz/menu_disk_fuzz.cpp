@@ -16,6 +16,7 @@
 #include "bootmgr/menu_files.h"
 #include "bootmgr/menu_record.h"
 #include "disk/drives.h"
+#include "fuzz_support.h"
 #include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_pc.h"
 
@@ -28,13 +29,6 @@ constexpr uint32_t SECTORS_PER_TRACK = 8;
 constexpr uint32_t DISK_SECTORS = CYLINDERS * HEADS * SECTORS_PER_TRACK;
 constexpr size_t SECTOR = 512;
 constexpr uint32_t PAST_END = 6;
-
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
 
 struct Files {
   std::string folder, image, menu;

@@ -14,6 +14,7 @@
 
 #include "disk/drive_ops.h"
 #include "disk/drives.h"
+#include "fuzz_support.h"
 #include "partition/boot_objects.h"
 #include "partition/partition_list.h"
 #include "partition/partition_save.h"
@@ -25,21 +26,8 @@ namespace {
 constexpr size_t MAX_SECTORS = 64;
 
 const std::string& ImagePath() {
-  static std::string path = [] {
-    char pattern[] = "/tmp/korvana-fuzz-XXXXXX";
-    int fd = mkstemp(pattern);
-    if (fd < 0) std::abort();
-    close(fd);
-    return std::string(pattern);
-  }();
+  static const std::string path = ScratchFile("korvana-fuzz");
   return path;
-}
-
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
 }
 
 // The used records by number, the way the save sees them.
