@@ -16,8 +16,8 @@ LAYERS = [
     ["disk"],
     ["dos"],
     ["ui"],
-    ["partition", "undo", "bootmgr", "bootedit", "fat", "fattools", "sector_editor",
-     "sectoredit", "surface", "asm"],
+    ["partition", "undo", "bootmgr", "bootedit", "fat", "sector_editor",
+     "surface", "asm"],
     ["frame"],
     ["host"],
 ]
