@@ -37,10 +37,13 @@ int Refuse(const std::string& message) {
 }
 
 bool AttachDrives(const std::vector<DriveRequest>& drives, std::string& message) {
+  uint8_t floppies = 0, hardDisks = 0;
   for (const DriveRequest& drive : drives) {
     bool added = drive.floppy ? vpc::AddFloppy(drive.path, drive.options.readOnly, message)
                               : vpc::AddHardDisk(drive.path, drive.options, message);
     if (!added) return false;
+    uint8_t number = drive.floppy ? floppies++ : static_cast<uint8_t>(0x80 + hardDisks++);
+    for (const BadSectors& bad : drive.bad) vpc::MarkBadSectors(number, bad.first, bad.count);
   }
   return true;
 }

@@ -7,9 +7,10 @@ namespace {
 
 struct ParseState {
   HostOptions& options;
-  vpc::DiskOptions next;           // for the drive that follows
-  const char* diskOnly = nullptr;  // a waiting option that a --floppy cannot take
-  const char* waiting = nullptr;   // any waiting drive option
+  vpc::DiskOptions next;            // for the drive that follows
+  std::vector<BadSectors> nextBad;  // for the drive that follows
+  const char* diskOnly = nullptr;   // a waiting option that a --floppy cannot take
+  const char* waiting = nullptr;    // any waiting drive option
 };
 
 using ApplyOption = bool (*)(ParseState& state, const std::string& argument, std::string& message);
@@ -46,8 +47,9 @@ bool ParseGeometry(const std::string& text, vpc::DiskOptions& options) {
 }
 
 void AddDrive(ParseState& state, bool floppy, const std::string& path) {
-  state.options.drives.push_back({floppy, path, state.next});
+  state.options.drives.push_back({floppy, path, state.next, state.nextBad});
   state.next = vpc::DiskOptions();
+  state.nextBad.clear();
   state.diskOnly = state.waiting = nullptr;
 }
 
@@ -85,6 +87,22 @@ bool ApplyNoExtensions(ParseState& state, const std::string&, std::string&) {
 bool ApplyReadOnly(ParseState& state, const std::string&, std::string&) {
   state.next.readOnly = true;
   state.waiting = "--read-only";
+  return true;
+}
+
+// "FIRST" or "FIRST-LAST", LAST not below FIRST.
+bool ApplyBadSectors(ParseState& state, const std::string& text, std::string& message) {
+  size_t dash = text.find('-');
+  uint32_t first, last;
+  bool parsed = ParseNumber(text.substr(0, dash), first);
+  if (parsed) last = first;
+  if (parsed && dash != std::string::npos) parsed = ParseNumber(text.substr(dash + 1), last);
+  if (!parsed || last < first) {
+    message = "bad sector range '" + text + "': expected FIRST or FIRST-LAST, sector numbers";
+    return false;
+  }
+  state.nextBad.push_back({first, uint64_t{last} - first + 1});
+  state.waiting = "--bad-sectors";
   return true;
 }
 
@@ -126,6 +144,9 @@ constexpr HostOption HOST_OPTIONS[] = {
      ApplyNoExtensions},
     {"--read-only", nullptr, "the next --disk or --floppy answers writes as write-protected",
      ApplyReadOnly},
+    {"--bad-sectors", "FIRST[-LAST]",
+     "the next --disk or --floppy fails reading and writing these sectors (repeatable)",
+     ApplyBadSectors},
     {"--window", nullptr, "show the screen in a window (SDL) instead of the terminal", ApplyWindow},
     {"--keys", "FILE", "headless: the keys come from the key script FILE, nothing is shown",
      ApplyKeys},
@@ -145,7 +166,7 @@ const HostOption* FindOption(const std::string& name) {
 
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options,
                       std::string& message) {
-  ParseState state{options, {}, nullptr, nullptr};
+  ParseState state{options, {}, {}, nullptr, nullptr};
   int i = 1;
   for (; i < argc && !options.help; ++i) {
     std::string word = argv[i];

@@ -7,10 +7,17 @@
 
 #include "platform/virtual/virtual_disk.h"
 
+// Sectors first .. first + count - 1 of a drive fail every read, write and verify.
+struct BadSectors {
+  uint64_t first;
+  uint64_t count;
+};
+
 struct DriveRequest {
   bool floppy = false;
   std::string path;
   vpc::DiskOptions options;  // of a floppy, only readOnly counts
+  std::vector<BadSectors> bad;
 };
 
 struct HostOptions {
@@ -23,8 +30,8 @@ struct HostOptions {
 };
 
 // Reads argv[1..argc-1]. False, with a message, for an unknown "--" option, an option without its
-// argument, a bad geometry, a drive option that no drive follows, or --window with --keys.
-// Parsing stops at "--help".
+// argument, a bad geometry or sector range, a drive option that no drive follows, or --window with
+// --keys. Parsing stops at "--help".
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options,
                       std::string& message);
 

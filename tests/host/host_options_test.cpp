@@ -12,7 +12,8 @@ bool Parse(std::vector<const char*> words, HostOptions& options, std::string& me
   return ParseHostOptions(static_cast<int>(words.size()), words.data(), options, message);
 }
 
-// A drive as the test writes it: "disk a.img", "floppy f.img ro", "disk b.img 100,4,17 noext".
+// A drive as the test writes it: "disk a.img", "floppy f.img ro", "disk b.img 100,4,17 noext",
+// "disk c.img bad 10+3" (sectors 10 to 12 fail).
 std::string Describe(const DriveRequest& d) {
   std::string text = d.floppy ? "floppy " : "disk ";
   text += d.path;
@@ -23,6 +24,12 @@ std::string Describe(const DriveRequest& d) {
     text.append(std::to_string(d.options.sectorsPerTrack));
   }
   if (!d.options.extensions) text += " noext";
+  for (const BadSectors& b : d.bad) {
+    text.append(" bad ")
+        .append(std::to_string(b.first))
+        .append("+")
+        .append(std::to_string(b.count));
+  }
   return text;
 }
 
@@ -42,6 +49,10 @@ TEST(HostOptions, DrivesAndProgramOptionsInOrder) {
        {"disk a ro 1023,255,63 noext", "disk b"},
        {}},
       {{"--disk=a.img", "--read-only", "--floppy", "f"}, {"disk a.img", "floppy f ro"}, {}},
+      {{"--bad-sectors", "0", "--bad-sectors=10-12", "--disk", "a", "--bad-sectors", "7",
+        "--floppy", "f", "--disk", "b"},
+       {"disk a bad 0+1 bad 10+3", "floppy f bad 7+1", "disk b"},
+       {}},
       {{"/undo", "-x", "--", "--disk", "x"}, {}, {"/undo", "-x", "--disk", "x"}},
   };
   for (const Case& c : cases) {
@@ -92,6 +103,10 @@ TEST(HostOptions, BadCommandLinesAreRefusedWithAReason) {
       {{"--no-extensions", "--floppy", "f"}, "--no-extensions applies to a --disk"},
       {{"--disk", "a", "--read-only"}, "--read-only applies to the drive that follows it"},
       {{"--geometry", "10,4,17"}, "--geometry applies to the drive that follows it"},
+      {{"--bad-sectors", "5-2", "--disk", "a"}, "bad sector range '5-2'"},
+      {{"--bad-sectors", "x", "--disk", "a"}, "bad sector range"},
+      {{"--bad-sectors", "1-", "--disk", "a"}, "bad sector range"},
+      {{"--disk", "a", "--bad-sectors", "3"}, "--bad-sectors applies to the drive that follows"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

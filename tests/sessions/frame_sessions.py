@@ -40,6 +40,17 @@ def main(korvana):
         with open(disk, "rb") as f:
             expect(f.read() == before, "/? with /mbr: the disk is not written")
 
+    with session.scratch() as d:  # "/mbr" on a disk whose first sector cannot be read
+        disk = session.image(d)
+        with open(disk, "rb") as f:
+            before = f.read()
+        r = session.run(korvana, ["--bad-sectors", "0", "--disk", disk, "/mbr"],
+                        "shot error\nkey Enter\n", d)
+        expect(r.status == 1, f"/mbr on an unreadable MBR: exit status 1, not {r.status}")
+        expect(any("ＭＢＲ重建失敗！" in line for line in r.text("error")), "/mbr: error 2")
+        with open(disk, "rb") as f:
+            expect(f.read() == before, "/mbr on an unreadable MBR writes nothing")
+
     with session.scratch() as d:
         disk = session.image(d)
         script = "shot about\nkey Enter\nshot main\nkey Esc\nshot escape\nkey Enter\n"
