@@ -59,6 +59,17 @@ int WriteChain(std::FILE* file, const PartInfo* partition, const FatLayout& layo
   return 0;
 }
 
+// The volume's layout and the cluster a chain tool starts from: 1 with both set; 0 when the user
+// gave none; the boot sector's failure (negative) as ReadFatBootSector gives it.
+int AskChainStart(const PartInfo* partition, FatLayout* layout, uint32_t* cluster) {
+  uint8_t boot[SECTOR_SIZE];
+  int type = ReadFatBootSector(partition, boot, layout);
+  if (type < 0) return type;
+  int asked = AskCluster(*layout, cluster);
+  ShowMessageLine(nullptr);
+  return asked ? 1 : 0;
+}
+
 }  // namespace
 
 int AskCluster(const FatLayout& layout, uint32_t* cluster) {
@@ -77,14 +88,10 @@ int AskCluster(const FatLayout& layout, uint32_t* cluster) {
 }
 
 int ShowClusterChain(const PartInfo* partition) {
-  uint8_t boot[SECTOR_SIZE];
   FatLayout layout;
-  int type = ReadFatBootSector(partition, boot, &layout);
-  if (type < 0) return type;
   uint32_t cluster;
-  int asked = AskCluster(layout, &cluster);
-  ShowMessageLine(nullptr);
-  if (!asked) return 0;
+  int asked = AskChainStart(partition, &layout, &cluster);
+  if (asked <= 0) return asked;
 
   int mode = IsRootCluster(layout, cluster) ? VIEW_DIRECTORY : VIEW_HEX;
   ChainWalk walk;
@@ -102,14 +109,10 @@ int ShowClusterChain(const PartInfo* partition) {
 }
 
 int SaveClusterChain(const PartInfo* partition) {
-  uint8_t boot[SECTOR_SIZE];
   FatLayout layout;
-  int type = ReadFatBootSector(partition, boot, &layout);
-  if (type < 0) return type;
   uint32_t cluster;
-  int asked = AskCluster(layout, &cluster);
-  ShowMessageLine(nullptr);
-  if (!asked) return 0;
+  int asked = AskChainStart(partition, &layout, &cluster);
+  if (asked <= 0) return asked;
 
   char name[CHAIN_FILE_WIDTH + 1];
   name[0] = '\0';
