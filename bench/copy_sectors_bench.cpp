@@ -67,12 +67,7 @@ double TimeDd(const std::string& path) {
                         "' bs=5120 conv=notrunc skip=" + std::to_string(SOURCE_LBA / 10) +
                         " seek=" + std::to_string(TARGET_LBA / 10) +
                         " count=" + std::to_string(COUNT / 10) + " status=none";
-  double start = Now();
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "dd failed\n");
-    std::exit(1);
-  }
-  return Now() - start;
+  return TimeCommand(command);
 }
 
 }  // namespace

@@ -79,10 +79,7 @@ double TimeQuickFormat(const std::string& path) {
 
 double TimeMkfs(const std::string& path) {
   FreshImage(path);
-  std::string command = "mkfs.fat -F 32 '" + path + "' >/dev/null";
-  double start = Now();
-  if (std::system(command.c_str()) != 0) Fail("mkfs.fat failed");
-  return Now() - start;
+  return TimeCommand("mkfs.fat -F 32 '" + path + "' >/dev/null");
 }
 
 }  // namespace

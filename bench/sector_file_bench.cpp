@@ -66,12 +66,7 @@ double TimeDd(const std::string& from, const std::string& to, bool intoImage) {
   std::string command =
       "dd if='" + from + "' of='" + to + "' bs=512 count=" + std::to_string(COUNT) +
       (intoImage ? " conv=notrunc seek=" : " skip=") + std::to_string(FIRST) + " status=none";
-  double start = Now();
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "dd failed\n");
-    std::exit(1);
-  }
-  return Now() - start;
+  return TimeCommand(command);
 }
 
 }  // namespace

@@ -121,12 +121,7 @@ double TimeSurfaceTest(const std::string& path, uint32_t* tracks) {
 double TimeDd(const std::string& path, uint32_t tracks) {
   std::string command = "dd if='" + path + "' of=/dev/null bs=" + std::to_string(TRACK_BYTES) +
                         " iflag=direct count=" + std::to_string(tracks) + " status=none";
-  double start = Now();
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "dd failed\n");
-    std::exit(1);
-  }
-  return Now() - start;
+  return TimeCommand(command);
 }
 
 }  // namespace
