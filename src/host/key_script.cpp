@@ -56,26 +56,6 @@ std::optional<uint16_t> AsciiKeystroke(char c) {
   return Keystroke(scan, ch);
 }
 
-// Length of the UTF-8 sequence that starts at s[0], or 0 when it is not well formed.
-size_t Utf8Length(std::string_view s) {
-  auto b = static_cast<uint8_t>(s[0]);
-  size_t length = 0;
-  if (b < 0x80) {
-    length = 1;
-  } else if (b >= 0xC2 && b < 0xE0) {
-    length = 2;
-  } else if (b >= 0xE0 && b < 0xF0) {
-    length = 3;
-  } else if (b >= 0xF0 && b < 0xF5) {
-    length = 4;
-  }
-  if (length == 0 || length > s.size()) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
-
 // The code point of one well-formed UTF-8 sequence.
 char32_t CodePoint(std::string_view utf8) {
   auto b = static_cast<uint8_t>(utf8[0]);
@@ -116,6 +96,25 @@ class Big5Converter {
 
 }  // namespace
 
+size_t Utf8Length(std::string_view s) {
+  auto b = static_cast<uint8_t>(s[0]);
+  size_t length = 0;
+  if (b < 0x80) {
+    length = 1;
+  } else if (b >= 0xC2 && b < 0xE0) {
+    length = 2;
+  } else if (b >= 0xE0 && b < 0xF0) {
+    length = 3;
+  } else if (b >= 0xF0 && b < 0xF5) {
+    length = 4;
+  }
+  if (length == 0 || length > s.size()) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if ((static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
 std::optional<uint16_t> NamedKeystroke(std::string_view name) {
   static constexpr struct {
     std::string_view name;
@@ -147,6 +146,12 @@ std::optional<uint16_t> NamedKeystroke(std::string_view name) {
     if (name.substr(0, 5) == "Ctrl-") return Keystroke(scan, static_cast<uint8_t>(name[5] - '@'));
   }
   return std::nullopt;
+}
+
+std::vector<uint16_t> NamedKeystrokes(std::string_view name) {
+  std::optional<uint16_t> keystroke = NamedKeystroke(name);
+  if (!keystroke) return {};
+  return {*keystroke};
 }
 
 std::vector<uint16_t> CharacterKeystrokes(std::string_view utf8) {

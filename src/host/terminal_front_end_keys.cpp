@@ -36,29 +36,23 @@ struct ExtendedKey {
 };
 ExtendedKey gs_ExtendedKeys[] = {{"kHOM5", "Ctrl-Home", 0}, {"kEND5", "Ctrl-End", 0}};
 
-std::vector<uint16_t> Named(const std::string& name) {
-  std::optional<uint16_t> keystroke = NamedKeystroke(name);
-  if (!keystroke) return {};
-  return {*keystroke};
-}
-
 std::vector<uint16_t> CodeKeys(int code) {
   if (code >= KEY_F(1) && code <= KEY_F(12))
-    return Named(std::string("F").append(std::to_string(code - KEY_F0)));
+    return NamedKeystrokes(std::string("F").append(std::to_string(code - KEY_F0)));
   for (const CursesKey& key : CURSES_KEYS) {
-    if (key.code == code) return Named(key.name);
+    if (key.code == code) return NamedKeystrokes(key.name);
   }
   for (const ExtendedKey& key : gs_ExtendedKeys) {
-    if (key.code != 0 && key.code == code) return Named(key.name);
+    if (key.code != 0 && key.code == code) return NamedKeystrokes(key.name);
   }
   return {};
 }
 
 std::vector<uint16_t> CharacterKeys(wint_t c) {
-  if (c == '\r' || c == '\n') return Named("Enter");
-  if (c == '\t') return Named("Tab");
-  if (c == '\b' || c == DELETE_CHARACTER) return Named("Backspace");
-  if (c >= 1 && c <= 26) return Named(std::string("Ctrl-") + static_cast<char>('@' + c));
+  if (c == '\r' || c == '\n') return NamedKeystrokes("Enter");
+  if (c == '\t') return NamedKeystrokes("Tab");
+  if (c == '\b' || c == DELETE_CHARACTER) return NamedKeystrokes("Backspace");
+  if (c >= 1 && c <= 26) return NamedKeystrokes(std::string("Ctrl-") + static_cast<char>('@' + c));
   if (c < 0x20) return {};
   char utf8[MB_LEN_MAX];
   std::mbstate_t state{};
@@ -79,11 +73,11 @@ std::vector<uint16_t> EscapeOrAlt() {
   int got = get_wch(&next);
   if (got == OK && IsAsciiLetter(next)) {
     char letter = static_cast<char>(next >= 'a' ? next - 'a' + 'A' : next);
-    return Named(std::string("Alt-") + letter);
+    return NamedKeystrokes(std::string("Alt-") + letter);
   }
   if (got == OK) unget_wch(static_cast<wchar_t>(next));
   if (got == KEY_CODE_YES) ungetch(static_cast<int>(next));
-  return Named("Esc");
+  return NamedKeystrokes("Esc");
 }
 
 }  // namespace

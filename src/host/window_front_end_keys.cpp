@@ -46,20 +46,6 @@ constexpr WindowKey WINDOW_KEYS[] = {
     {SDLK_F12, "F12", nullptr, nullptr},
 };
 
-std::vector<uint16_t> Named(const std::string& name) {
-  std::optional<uint16_t> keystroke = NamedKeystroke(name);
-  if (!keystroke) return {};
-  return {*keystroke};
-}
-
-// Length of the UTF-8 sequence that starts with byte b; 1 for a stray byte, which is skipped.
-size_t SequenceLength(unsigned char b) {
-  if (b >= 0xF0) return 4;
-  if (b >= 0xE0) return 3;
-  if (b >= 0xC0) return 2;
-  return 1;
-}
-
 }  // namespace
 
 std::vector<uint16_t> WindowKeystrokes(const SDL_Keysym& key) {
@@ -68,13 +54,13 @@ std::vector<uint16_t> WindowKeystrokes(const SDL_Keysym& key) {
   bool shift = (key.mod & KMOD_SHIFT) != 0;
   for (const WindowKey& k : WINDOW_KEYS) {
     if (k.code != key.sym) continue;
-    if (ctrl && k.ctrlName != nullptr) return Named(k.ctrlName);
-    if (shift && k.shiftName != nullptr) return Named(k.shiftName);
-    return Named(k.name);
+    if (ctrl && k.ctrlName != nullptr) return NamedKeystrokes(k.ctrlName);
+    if (shift && k.shiftName != nullptr) return NamedKeystrokes(k.shiftName);
+    return NamedKeystrokes(k.name);
   }
   if (key.sym >= SDLK_a && key.sym <= SDLK_z && (ctrl || alt)) {
     char letter = static_cast<char>('A' + (key.sym - SDLK_a));
-    return Named(std::string(ctrl ? "Ctrl-" : "Alt-") + letter);
+    return NamedKeystrokes(std::string(ctrl ? "Ctrl-" : "Alt-") + letter);
   }
   return {};
 }
@@ -83,7 +69,7 @@ std::vector<uint16_t> WindowTextKeystrokes(const char* utf8) {
   std::vector<uint16_t> keystrokes;
   std::string_view text(utf8);
   while (!text.empty()) {
-    size_t length = std::min(SequenceLength(static_cast<unsigned char>(text[0])), text.size());
+    size_t length = std::max<size_t>(1, Utf8Length(text));
     std::vector<uint16_t> typed = CharacterKeystrokes(text.substr(0, length));
     keystrokes.insert(keystrokes.end(), typed.begin(), typed.end());
     text.remove_prefix(length);
