@@ -6,6 +6,7 @@
 #include "disk/sector_tools.h"
 #include "fat/boot_tools.h"
 #include "fat/fat_format.h"
+#include "fat/sector_search.h"
 #include "partition/partition_notices.h"
 #include "partition/partition_save.h"
 #include "ui/console_input.h"
@@ -25,10 +26,6 @@ struct FoundFats {
   bool fat32;
 };
 
-bool IsFatHead(const uint8_t* s) {
-  return s[0] == 0xF8 && s[1] == 0xFF && s[2] == 0xFF;
-}
-
 // RESCUE_DONE with found filled, RESCUE_NOT_FOUND, or RESCUE_STOPPED after Esc.
 int FindFats(const PartInfo* record, FoundFats* found) {
   static uint8_t first[SECTOR_SIZE];
@@ -46,7 +43,7 @@ int FindFats(const PartInfo* record, FoundFats* found) {
         return RESCUE_STOPPED;
       }
     }
-    if (ReadSectors(s, 1, sector) != 0 || !IsFatHead(sector)) continue;
+    if (ReadSectors(s, 1, sector) != 0 || !LooksLikeFatStart(sector)) continue;
     if (fatStart == 0) {
       memcpy(first, sector, sizeof first);
       fatStart = s;

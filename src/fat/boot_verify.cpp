@@ -3,6 +3,7 @@
 #include "disk/drive_ops.h"
 #include "fat/boot_tools.h"
 #include "fat/fat_chain.h"
+#include "fat/sector_search.h"
 #include "ui/error_box.h"
 #include "ui/message_box.h"
 #include "ui/panels.h"
@@ -17,8 +18,7 @@ uint32_t Word(const uint8_t* p) {
 
 bool FatStartsWell(uint32_t lba) {
   static uint8_t sector[SECTOR_SIZE];
-  if (ReadSectors(lba, 1, sector) != 0) return false;
-  return sector[0] == 0xF8 && sector[1] == 0xFF && sector[2] == 0xFF;
+  return ReadSectors(lba, 1, sector) == 0 && LooksLikeFatStart(sector);
 }
 
 // The ID of the right class for a FAT type, or the record's own when it has that class.

@@ -36,7 +36,7 @@ void ShowFatArea(int area, const PartInfo* partition) {
   }
   static const int MODES[] = {VIEW_BOOT_SECTOR, VIEW_HEX, VIEW_HEX, VIEW_DIRECTORY};
   DrawToolScreen(1);
-  if (gs_OpenSectorEditor != nullptr) gs_OpenSectorEditor(lba, MODES[area]);
+  OpenInSectorEditor(lba, MODES[area]);
 }
 
 int CompareSectors(DriveInfo* drive, uint32_t first, uint32_t second, uint32_t count) {

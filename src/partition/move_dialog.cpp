@@ -86,8 +86,6 @@ void MoveWithData(PartList* list, int index, const PartList& before, uint32_t ol
     NotifyCancelled();
     return;
   }
-  m.failedChunks = 0;
-  m.flushFailed = false;
   if (RunDataMove(&m) != 0) {
     ShowError(ERR_TABLE_IO);
     list->modified = MODIFIED_LAYOUT;

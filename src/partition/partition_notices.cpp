@@ -28,8 +28,12 @@ int CheckNoPendingEdit() {
   return 1;
 }
 
-int CheckTableSavable() {
-  if (gs_PartList.savable) return 1;
+int CheckTableSavable(const PartList* list) {
+  if (list->savable) return 1;
   InfoBox("分區狀態錯誤拒絕儲存！");
   return 0;
+}
+
+int CheckTableSavable() {
+  return CheckTableSavable(&gs_PartList);
 }

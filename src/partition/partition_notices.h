@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "partition/partition_list.h"
+
 // One error box for each of the TABLE_* bits 0 to 5 that is set, in that order; higher bits are
 // ignored.
 void ReportTableProblems(uint16_t bits);
@@ -15,3 +17,4 @@ int CheckNoPendingEdit();
 // With a gs_PartList that may not be written: the notice that saving is refused, and 0 (the
 // caller must not write); otherwise 1.
 int CheckTableSavable();
+int CheckTableSavable(const PartList* list);  // the same for another list

@@ -1,5 +1,6 @@
 // The interactive save of the partition list: its questions, the UNDO offer, the write and
 // what it tells the user afterwards; and the offer to save before the tool is left.
+#include "partition/partition_notices.h"
 #include "partition/partition_save.h"
 #include "partition/partition_tool.h"
 #include "screen/text_screen.h"
@@ -15,12 +16,6 @@ constexpr uint16_t FIRST_HARD_DISK = 0x80;
 
 int Cancel() {
   NotifyCancelled();
-  return 1;
-}
-
-int RefuseUnsavable(const PartList* list) {
-  if (list->savable) return 0;
-  InfoBox("分區狀態錯誤拒絕儲存！");
   return 1;
 }
 
@@ -61,7 +56,7 @@ bool AskFixBoot() {
 }  // namespace
 
 int SavePartitionTables(PartList* list) {
-  if (RefuseUnsavable(list)) return 1;
+  if (!CheckTableSavable(list)) return 1;
   bool forced = false;
   if (list->modified == MODIFIED_NONE) {
     if (!AskYesNo(BOX_DIALOGUE, "分區表並沒有變動，仍要進行儲存嗎？")) return Cancel();
@@ -121,7 +116,7 @@ int SavePartitionTables(PartList* list) {
 }
 
 int OfferSave(PartList* list) {
-  if (RefuseUnsavable(list)) return 1;
+  if (!CheckTableSavable(list)) return 1;
   Beep();
   if (!AskYesNo(BOX_ATTENTION, "是 否 儲 存 修 改 結 果 到 硬 盤 ？")) return 1;
   int result = SavePartitionTables(list);

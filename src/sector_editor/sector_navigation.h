@@ -6,11 +6,12 @@
 #include <stdint.h>
 
 #include "disk/drives.h"
+#include "fat/fat_views.h"
 
-// Displays of a sector.
-constexpr int DISPLAY_BOOT = 0;       // the boot sector's fields
-constexpr int DISPLAY_DIRECTORY = 3;  // 16 directory entries
-constexpr int DISPLAY_HEX = 4;        // half a sector in hexadecimal
+// Displays of a sector, numbered as the FAT tools open the editor.
+constexpr int DISPLAY_BOOT = VIEW_BOOT_SECTOR;     // the boot sector's fields
+constexpr int DISPLAY_DIRECTORY = VIEW_DIRECTORY;  // 16 directory entries
+constexpr int DISPLAY_HEX = VIEW_HEX;              // half a sector in hexadecimal
 
 // The most sectors a fill, save or restore handles at once.
 constexpr uint32_t SECTOR_RUN_LIMIT = 4194303;  // 3FFFFFh

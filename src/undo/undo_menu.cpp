@@ -115,7 +115,6 @@ void UndoRestoreDialog(PartList* list) {
   uint16_t problems = ReadPartitionTables(gs_WorkDrive, list, 1);
   if (problems == 0) return;
   ReportTableProblems(problems);
-  if ((problems & TABLE_DISK_FAILED) && gs_HardDiskCount == 1) ResetListState(list);
 }
 
 void InstallUndo() {
