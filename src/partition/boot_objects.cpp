@@ -16,11 +16,6 @@ constexpr int OEM_OFFSET = 3;
 // The list as the disk holds it now, for the removal (a static object: the list is large).
 PartList gs_DiskList;
 
-int HasSignature(const uint8_t* sector) {
-  return sector[SIGNATURE_OFFSET] == (BOOT_SIGNATURE & 0xFF) &&
-         sector[SIGNATURE_OFFSET + 1] == BOOT_SIGNATURE >> 8;
-}
-
 bool SameRecord(const PartInfo& a, const PartInfo& b) {
   return a.boot == b.boot && a.number == b.number && a.systemId == b.systemId &&
          a.realSystemId == b.realSystemId && a.startCylinder == b.startCylinder &&
@@ -54,11 +49,8 @@ void CollectChain(const PartList* list, ChainSectors* chain) {
   while (chain->count < MAX_PARTS && !chain->Holds(ebr)) {
     if (ReadSectors(ebr, 1, sector) != 0) return;
     chain->lba[chain->count++] = ebr;
-    const uint8_t* link = sector + TABLE_OFFSET + 16;
-    if (!HasSignature(sector) || !IsExtendedType(link[4])) return;
-    uint32_t offset = uint32_t{link[8]} | uint32_t{link[9]} << 8 | uint32_t{link[10]} << 16 |
-                      uint32_t{link[11]} << 24;
-    ebr = base + offset;
+    if (!HasSignature(sector) || !IsExtendedType(EntryType(sector, 2))) return;
+    ebr = base + EntryStart(sector, 2);
   }
 }
 

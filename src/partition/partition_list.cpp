@@ -16,22 +16,6 @@ uint16_t ReadWord(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 
-const uint8_t* EntryBytes(const uint8_t* sector, int slot) {
-  return sector + TABLE_OFFSET + 16 * (slot - 1);
-}
-
-uint8_t EntryType(const uint8_t* sector, int slot) {
-  return EntryBytes(sector, slot)[4];
-}
-
-uint32_t EntryStart(const uint8_t* sector, int slot) {
-  return ReadDword(EntryBytes(sector, slot) + 8);
-}
-
-int HasSignature(const uint8_t* sector) {
-  return ReadWord(sector + SIGNATURE_OFFSET) == BOOT_SIGNATURE;
-}
-
 void SwapRecords(PartInfo* a, PartInfo* b) {
   PartInfo t = *a;
   *a = *b;
@@ -62,6 +46,22 @@ int InsideExtended(const PartList* list, uint32_t start, uint32_t end) {
 }
 
 }  // namespace
+
+const uint8_t* EntryBytes(const uint8_t* sector, int slot) {
+  return sector + TABLE_OFFSET + 16 * (slot - 1);
+}
+
+uint8_t EntryType(const uint8_t* sector, int slot) {
+  return EntryBytes(sector, slot)[4];
+}
+
+uint32_t EntryStart(const uint8_t* sector, int slot) {
+  return ReadDword(EntryBytes(sector, slot) + 8);
+}
+
+int HasSignature(const uint8_t* sector) {
+  return ReadWord(sector + SIGNATURE_OFFSET) == BOOT_SIGNATURE;
+}
 
 uint16_t ReadLogicalChain(PartList* list, uint32_t base) {
   static uint8_t sector[SECTOR_SIZE];

@@ -130,6 +130,12 @@ int IsOutsideExtended(const PartList* list, const PartInfo* record);
 int IsUsed(const PartInfo* record);          // systemId nonzero
 int IsLogicalLevel(const PartInfo* record);  // number >= 5 or -1
 int LooksLikeLogicalTable(const uint8_t* sector);
+
+// Reading a table sector: entry slot (1-4), its type and start LBA field, the signature.
+const uint8_t* EntryBytes(const uint8_t* sector, int slot);
+uint8_t EntryType(const uint8_t* sector, int slot);
+uint32_t EntryStart(const uint8_t* sector, int slot);
+int HasSignature(const uint8_t* sector);
 int HasBootSignature(const PartInfo* record);
 
 // The last cylinder of the working drive whose sectors a 32-bit LBA still reaches.

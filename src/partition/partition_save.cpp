@@ -29,10 +29,6 @@ void WriteWord(uint8_t* p, uint16_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-int EndsWithSignature(const uint8_t* sector) {
-  return ReadWord(sector + SIGNATURE_OFFSET) == BOOT_SIGNATURE;
-}
-
 // A write that reaches the disk: neither gated off nor turned into an UNDO record. Only such a
 // run may clear the marks that tell the next run what is still to do.
 bool IsRealWrite() {
@@ -136,7 +132,7 @@ int WriteTables(PartList* list, int destructive, int fixBoot) {
     }
   } else {
     if (IsRealWrite()) gs_TableChanged = 1;
-    if (!EndsWithSignature(mbr)) {
+    if (!HasSignature(mbr)) {
       InstallMbrCode(mbr);
       WriteWord(mbr + SIGNATURE_OFFSET, BOOT_SIGNATURE);
     }
@@ -193,7 +189,7 @@ int WipeBootArea(const PartInfo* record) {
       result = -1;
       continue;
     }
-    if (EndsWithSignature(sector) && FillSectors(gs_WorkDrive, s + i, 1, WIPE_BYTE) != 0) {
+    if (HasSignature(sector) && FillSectors(gs_WorkDrive, s + i, 1, WIPE_BYTE) != 0) {
       result = -1;
     }
   }

@@ -61,22 +61,6 @@ int RecordBootSector(DriveInfo* d, uint32_t lba) {
   return RecordSectorAt(d, lba, sector);
 }
 
-bool IsTableSector(const uint8_t* sector) {
-  return Word(sector, SIGNATURE_OFFSET) == BOOT_SIGNATURE;
-}
-
-const uint8_t* EntryOf(const uint8_t* sector, int slot) {  // slot 1-4
-  return sector + TABLE_OFFSET + 16 * (slot - 1);
-}
-
-uint8_t TypeOf(const uint8_t* entry) {
-  return entry[4];
-}
-
-uint32_t StartOf(const uint8_t* entry) {
-  return Dword(entry, 8);
-}
-
 // The chain of logical partitions behind the extended partition at extStart: each EBR and the
 // first sector of its logical partition. A chain that links back to an EBR already walked, or
 // runs past the number of records the partition list could hold, ends there.
@@ -90,13 +74,13 @@ int BackupLogicalChain(DriveInfo* d, uint32_t extStart) {
     }
     walked[count++] = ebr;
     uint8_t table[SECTOR_SIZE];
-    if (ReadSector(d, ebr, table) != 0 || !IsTableSector(table)) return 0;
+    if (ReadSector(d, ebr, table) != 0 || !HasSignature(table)) return 0;
     if (RecordSectorAt(d, ebr, table) != 0) return -1;
-    const uint8_t* logical = EntryOf(table, 1);
-    if (TypeOf(logical) != 0 && RecordBootSector(d, ebr + StartOf(logical)) != 0) return -1;
-    const uint8_t* link = EntryOf(table, 2);
-    if (!IsExtendedType(RealTypeOf(table, 2)) || StartOf(link) == 0) return 0;
-    ebr = extStart + StartOf(link);
+    if (EntryType(table, 1) != 0 && RecordBootSector(d, ebr + EntryStart(table, 1)) != 0) {
+      return -1;
+    }
+    if (!IsExtendedType(RealTypeOf(table, 2)) || EntryStart(table, 2) == 0) return 0;
+    ebr = extStart + EntryStart(table, 2);
   }
   return 0;
 }
@@ -106,13 +90,12 @@ int BackupDisk(DriveInfo* d) {
   if (!IsDriveValid(d) || ReadSector(d, 0, mbr) != 0) return 0;
   if (RecordSectorAt(d, 0, mbr) != 0) return -1;
   // Without its signature the MBR holds no table whose entries could be trusted.
-  if (!IsTableSector(mbr)) return 0;
+  if (!HasSignature(mbr)) return 0;
   uint32_t extStart = 0;
   for (int slot = 1; slot <= 4; ++slot) {
-    const uint8_t* entry = EntryOf(mbr, slot);
-    if (TypeOf(entry) == 0) continue;
-    if (RecordBootSector(d, StartOf(entry)) != 0) return -1;
-    if (extStart == 0 && IsExtendedType(RealTypeOf(mbr, slot))) extStart = StartOf(entry);
+    if (EntryType(mbr, slot) == 0) continue;
+    if (RecordBootSector(d, EntryStart(mbr, slot)) != 0) return -1;
+    if (extStart == 0 && IsExtendedType(RealTypeOf(mbr, slot))) extStart = EntryStart(mbr, slot);
   }
   return extStart == 0 ? 0 : BackupLogicalChain(d, extStart);
 }
