@@ -175,9 +175,9 @@ void CopyFatTool(int from, int to, const PartInfo* partition) {
       NotifyCancelled();
       return;
     }
-    if (gs_BreakControl != nullptr) gs_BreakControl->ignore();
+    HoldBreak();
     result = CopyFat(from, to, partition);
-    if (gs_BreakControl != nullptr) gs_BreakControl->restore();
+    ReleaseBreak();
   }
   switch (result) {
     case 0:

@@ -20,14 +20,6 @@
 
 namespace {
 
-void IgnoreBreak() {
-  if (gs_BreakControl != nullptr) gs_BreakControl->ignore();
-}
-
-void RestoreBreak() {
-  if (gs_BreakControl != nullptr) gs_BreakControl->restore();
-}
-
 // 0 when cancelled.
 int AskDirection(const PartList* list, int index) {
   bool previous = CanMove(list, index, MOVE_TO_PREVIOUS);
@@ -53,14 +45,11 @@ struct DataMove {
 
 int RunDataMove(void* argument) {
   DataMove* m = static_cast<DataMove*>(argument);
-  IgnoreBreak();
   m->failedChunks =
       MovePartitionData(m->oldStartCylinder, m->list, FindByNumber(m->list, m->number) - 1);
   // The moved data are durable before the tables point at them.
   m->flushFailed = FlushDrive(gs_WorkDrive) != 0;
-  int result = WriteTables(m->list, 0, 1);
-  IgnoreBreak();
-  return result;
+  return WriteTables(m->list, 0, 1);
 }
 
 void ReportCopyFailure(const DataMove& m) {
@@ -111,13 +100,13 @@ void MoveDialog(PartList* list, int index) {
     // must not ride along.
     if (CheckNoPendingEdit()) return;
   }
-  IgnoreBreak();
+  HoldBreak();
   static PartList s_Before;
   s_Before = *list;
   uint32_t oldStartCylinder = list->entries[index].startCylinder;
   int moved = MovePartition(list, index, direction);
   if (moved >= 0 && withData) MoveWithData(list, moved, s_Before, oldStartCylinder);
-  RestoreBreak();
+  ReleaseBreak();
 }
 
 uint32_t MovePartitionData(uint32_t oldStartCylinder, PartList* list, int index) {

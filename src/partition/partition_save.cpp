@@ -12,6 +12,22 @@ const BreakControl* gs_BreakControl;
 
 namespace {
 
+int gs_BreakHolds;
+
+}  // namespace
+
+void HoldBreak() {
+  if (gs_BreakHolds++ == 0 && gs_BreakControl != nullptr) gs_BreakControl->ignore();
+}
+
+void ReleaseBreak() {
+  if (gs_BreakHolds > 0 && --gs_BreakHolds == 0 && gs_BreakControl != nullptr) {
+    gs_BreakControl->restore();
+  }
+}
+
+namespace {
+
 constexpr uint32_t CHS_LAST_CYLINDER = 1023;
 constexpr uint8_t WIPE_BYTE = 0xF6;
 constexpr uint32_t WIPE_SCAN = 8;  // sectors after the first that are looked at
@@ -117,11 +133,11 @@ int WriteLogicalChain(PartList* list, uint32_t extStartLba, int destructive, int
 }
 
 int WriteTables(PartList* list, int destructive, int fixBoot) {
-  if (gs_BreakControl != nullptr) gs_BreakControl->ignore();
+  HoldBreak();
   static uint8_t mbr[SECTOR_SIZE];
   int result = 0;
   if (ReadSectors(0, 1, mbr) != 0) {
-    if (gs_BreakControl != nullptr) gs_BreakControl->restore();
+    ReleaseBreak();
     return -1;
   }
   SortList(list, 1);
@@ -173,7 +189,7 @@ int WriteTables(PartList* list, int destructive, int fixBoot) {
   if (WriteSectors(0, 1, mbr) != 0 || FlushDrive(gs_WorkDrive) != 0) result = -1;
   SortList(list, 0);
   if (result == 0 && IsRealWrite()) list->modified = MODIFIED_NONE;
-  if (gs_BreakControl != nullptr) gs_BreakControl->restore();
+  ReleaseBreak();
   return result;
 }
 

@@ -36,3 +36,7 @@ struct BreakControl {
   void (*restore)();
 };
 extern const BreakControl* gs_BreakControl;
+// Ctrl-Break is ignored from the first HoldBreak to the HoldBreak's matching ReleaseBreak, so an
+// operation that holds it around a save keeps it held through the save's own pair.
+void HoldBreak();
+void ReleaseBreak();

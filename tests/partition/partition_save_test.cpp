@@ -161,6 +161,24 @@ TEST_F(SaveTest, FailedWriteInTheMiddleReportsAndKeepsTheChangesPending) {
   EXPECT_EQ(WriteTables(&list, 0, 0), -1);
 }
 
+// A save inside an operation that holds Ctrl-Break off leaves it off until that operation ends.
+TEST_F(SaveTest, TheBreakStaysHeldThroughASaveInsideAHold) {
+  static std::string calls;
+  calls.clear();
+  static const BreakControl control = {[] { calls += "I"; }, [] { calls += "R"; }};
+  const BreakControl* saved = gs_BreakControl;
+  gs_BreakControl = &control;
+  ThreeLogicals();
+  EXPECT_EQ(WriteTables(&list, 0, 0), 0);
+  EXPECT_EQ(calls, "IR");
+  HoldBreak();
+  EXPECT_EQ(WriteTables(&list, 0, 0), 0);
+  EXPECT_EQ(calls, "IRI");
+  ReleaseBreak();
+  EXPECT_EQ(calls, "IRIR");
+  gs_BreakControl = saved;
+}
+
 TEST_F(SaveTest, SyncThatFailsIsAFailedSave) {
   ThreeLogicals();
   vpc::FailSyncs(0x80, EIO);
