@@ -70,6 +70,17 @@ int AskChainStart(const PartInfo* partition, FatLayout* layout, uint32_t* cluste
   return asked ? 1 : 0;
 }
 
+// The copy itself, on a volume whose layout is known to hold two FATs or more.
+int CopyFatOf(int from, int to, const PartInfo* partition, const FatLayout& layout) {
+  uint32_t fat = PartStartLba(partition) + layout.reserved;
+  uint32_t source = fat + static_cast<uint32_t>(from - 1) * layout.perFat;
+  uint32_t target = fat + static_cast<uint32_t>(to - 1) * layout.perFat;
+  int failed = CopySectors(gs_WorkDrive, source, target, layout.perFat);
+  if (FlushDrive(gs_WorkDrive) != 0) failed = 1;
+  ShowMessageLine(nullptr);
+  return failed ? FAT_READ_FAILED : 0;
+}
+
 }  // namespace
 
 int AskCluster(const FatLayout& layout, uint32_t* cluster) {
@@ -155,13 +166,7 @@ int CopyFat(int from, int to, const PartInfo* partition) {
   int type = ReadFatBootSector(partition, boot, &layout);
   if (type < 0) return type;
   if (layout.fats < 2) return COPY_ONE_FAT;
-  uint32_t fat = PartStartLba(partition) + layout.reserved;
-  uint32_t source = fat + static_cast<uint32_t>(from - 1) * layout.perFat;
-  uint32_t target = fat + static_cast<uint32_t>(to - 1) * layout.perFat;
-  int failed = CopySectors(gs_WorkDrive, source, target, layout.perFat);
-  if (FlushDrive(gs_WorkDrive) != 0) failed = 1;
-  ShowMessageLine(nullptr);
-  return failed ? FAT_READ_FAILED : 0;
+  return CopyFatOf(from, to, partition, layout);
 }
 
 void CopyFatTool(int from, int to, const PartInfo* partition) {
@@ -176,7 +181,7 @@ void CopyFatTool(int from, int to, const PartInfo* partition) {
       return;
     }
     HoldBreak();
-    result = CopyFat(from, to, partition);
+    result = CopyFatOf(from, to, partition, layout);
     ReleaseBreak();
   }
   switch (result) {
