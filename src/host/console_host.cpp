@@ -26,7 +26,14 @@
 
 namespace {
 
-const ShellHooks FRONT_END_SHELL_HOOKS = {SuspendFrontEnd, ResumeFrontEnd};
+// The interpreter may read or change the drives' files: what the drives hold is on them first,
+// and they are read afresh after it (every key wait syncs).
+void LeaveForShell() {
+  vpc::SyncDrives();
+  SuspendFrontEnd();
+}
+
+const ShellHooks FRONT_END_SHELL_HOOKS = {LeaveForShell, ResumeFrontEnd};
 
 bool gs_Running;  // the program runs; the host still has to finish its writes
 bool gs_FinishAtExit;

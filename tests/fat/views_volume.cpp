@@ -20,19 +20,6 @@ void Record(uint32_t lba, int mode) {
 
 }  // namespace
 
-std::string Shell(const std::string& command, int* status) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    *status = -1;
-    return out;
-  }
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  *status = pclose(pipe);
-  return out;
-}
-
 void FatVolumeTest::SetUp() {
   ToolTest::SetUp();
   s_opened.clear();
@@ -53,10 +40,10 @@ void FatVolumeTest::MakeVolume(const VolumeSpec& spec) {
   uint32_t sectors = (spec.lastCylinder + 1) * HEADS * SECTORS - SECTORS;
   image->Write(0, Table({{spec.systemId, SECTORS, sectors}}));
   int status;
-  std::string out =
-      Shell("mkfs.fat -F " + std::to_string(spec.fatType) + " " + spec.mkfsOptions +
-                " --offset 63 -h 63 " + image->path() + " " + std::to_string(sectors / 2) + " 2>&1",
-            &status);
+  std::string out = RunPeer("mkfs.fat -F " + std::to_string(spec.fatType) + " " + spec.mkfsOptions +
+                                " --offset 63 -h 63 " + image->path() + " " +
+                                std::to_string(sectors / 2) + " 2>&1",
+                            &status);
   ASSERT_EQ(status, 0) << out;
   ASSERT_EQ(Read(), 0);
   ASSERT_EQ(PartStartLba(Partition()), SECTORS);
@@ -67,7 +54,7 @@ std::string FatVolumeTest::Mtools(const std::string& command, const std::string&
                                   int* status) {
   int own;
   std::string out =
-      Shell("mtools_skip_check=1 " + command + " -i " + volume + " " + args + " 2>&1", &own);
+      RunPeer("mtools_skip_check=1 " + command + " -i " + volume + " " + args + " 2>&1", &own);
   if (status != nullptr) {
     *status = own;
   } else {
@@ -104,10 +91,10 @@ int FatVolumeTest::Fsck(std::string* output) {
   // fsck.fat takes a device or image of the volume alone: a copy of the partition's sectors.
   std::string copy = Directory() + "/volume";
   int status;
-  Shell("dd if=" + image->path() + " of=" + copy + " bs=512 skip=63 count=" +
-            std::to_string(PartSectors(Partition())) + " conv=sparse status=none",
-        &status);
-  std::string out = Shell("fsck.fat -n " + copy + " 2>&1", &status);
+  RunPeer("dd if=" + image->path() + " of=" + copy + " bs=512 skip=63 count=" +
+              std::to_string(PartSectors(Partition())) + " conv=sparse status=none",
+          &status);
+  std::string out = RunPeer("fsck.fat -n " + copy + " 2>&1", &status);
   if (output != nullptr) *output = out;
   return status;
 }

@@ -9,6 +9,7 @@
 
 #include "fat/fat_chain.h"
 #include "partition/tool_fixture.h"
+#include "support/peer_command.h"
 
 // A partition from cylinder 0, head 1 through the end of cylinder lastCylinder of a disk with
 // one cylinder more, 16 heads and 63 sectors a track.
@@ -57,6 +58,3 @@ class FatVolumeTest : public ToolTest {
  public:
   static std::vector<OpenedSector> s_opened;  // every sector the tools opened, in order
 };
-
-// Output and exit status of a shell command.
-std::string Shell(const std::string& command, int* status);

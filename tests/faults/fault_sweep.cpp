@@ -129,6 +129,7 @@ bool FaultSweep::OutsideUnchanged(const Images& before, const Images& now) const
 }
 
 const Images& FaultSweep::Current() {
+  vpc::ReleaseCaches();  // the drives stay attached: what they hold back belongs on the files
   now_.resize(images_.size());
   for (size_t i = 0; i < images_.size(); ++i) {
     now_[i].resize(sectors_[i] * SECTOR);

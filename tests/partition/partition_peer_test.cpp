@@ -10,6 +10,7 @@
 #include "partition/partition_disk.h"
 #include "partition/partition_edit.h"
 #include "partition/partition_save.h"
+#include "support/peer_command.h"
 
 namespace {
 
@@ -19,24 +20,10 @@ struct Described {
   unsigned type;
 };
 
-// Output of a shell command and its exit status.
-std::string Shell(const std::string& command, int* status) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    *status = -1;
-    return out;
-  }
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  *status = pclose(pipe);
-  return out;
-}
-
 // The partitions of sfdisk --dump by number.
 std::map<int, Described> Dump(const std::string& path) {
   int status;
-  std::string text = Shell("sfdisk --dump " + path + " 2>&1", &status);
+  std::string text = RunPeer("sfdisk --dump " + path + " 2>&1", &status);
   EXPECT_EQ(status, 0) << text;
   std::map<int, Described> parts;
   size_t at = 0;
@@ -80,7 +67,9 @@ TEST_F(PeerTest, TablesWrittenBySfdiskReadAsItDescribesThem) {
       "start=100863, size=100737, type=83\\nstart=201663, size=100737, type=7\\n' | "
       "sfdisk -q --no-reread --no-tell-kernel " +
       image->path() + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(script.c_str()), 0);
+  int status;
+  RunPeer(script, &status);
+  ASSERT_EQ(status, 0);
   EXPECT_EQ(Read(), 0);
   EXPECT_EQ(list.savable, 1);
   ExpectListMatches(Dump(image->path()));
@@ -97,7 +86,7 @@ TEST_F(PeerTest, TablesTheSaveWritesPassSfdisksCheck) {
   SetActive(&list, &list.entries[0], 0);
   ASSERT_EQ(WriteTables(&list, 1, 0), 0);
   int status;
-  std::string verify = Shell("sfdisk --verify " + image->path() + " 2>&1", &status);
+  std::string verify = RunPeer("sfdisk --verify " + image->path() + " 2>&1", &status);
   EXPECT_EQ(status, 0) << verify;
   EXPECT_NE(verify.find("No errors detected"), std::string::npos) << verify;
   ExpectListMatches(Dump(image->path()));

@@ -12,6 +12,7 @@
 #include "partition/partition_disk.h"
 #include "partition/partition_edit.h"
 #include "platform/virtual/virtual_disk.h"
+#include "support/peer_command.h"
 
 namespace {
 
@@ -270,7 +271,9 @@ TEST_F(SaveTest, BootSectorFixOnAFat16VolumeKeepsItCleanForFsck) {
   const uint32_t sectors = PartSectors(&list.entries[Index(1)]);
   std::string format = "mkfs.fat -F 16 -h 0 --offset " + std::to_string(s) + " " + image->path() +
                        " " + std::to_string(sectors / 2) + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(format.c_str()), 0);
+  int status;
+  RunPeer(format, &status);
+  ASSERT_EQ(status, 0);
   ASSERT_EQ(Dword(Sector(s), 0x1C), 0u);
   ASSERT_EQ(WriteTables(&list, 0, 1), 0);
   std::vector<uint8_t> boot = Sector(s);

@@ -6,10 +6,13 @@
 #include <linux/loop.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -805,6 +808,122 @@ TEST_F(VirtualDisk, DriveCountsAndTheDisketteTable) {
   vpc::Reset();
   EXPECT_EQ(Function(0x08, HD0).carry, 1);
   EXPECT_EQ(FarPeek8(MakeFar(0x40, 0x75)), 0);
+}
+
+// The drive's own file as another program sees it, without the drive handing anything over.
+std::vector<uint8_t> OnFile(const TempImage& image, uint64_t lba, uint32_t count) {
+  std::vector<uint8_t> bytes(count * 512);
+  int fd = open(image.path().c_str(), O_RDONLY | O_CLOEXEC);
+  ssize_t n = fd < 0 ? -1 : pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(lba * 512));
+  if (fd >= 0) close(fd);
+  bytes.resize(n < 0 ? 0 : static_cast<size_t>(n));
+  return bytes;
+}
+
+uint8_t Extended(uint8_t function, uint64_t lba, uint8_t count, uint8_t* buffer) {
+  Packet packet = MakePacket(lba, count, buffer);
+  return WithBlock(function, HD0, &packet).ah;
+}
+
+// A copy in 10-sector requests through the BIOS, in the direction that overlapping copies need,
+// against memmove on the same bytes.
+TEST_F(VirtualDisk, StreamsOfSmallRequestsReadWhatWasWrittenInBothDirections) {
+  constexpr uint32_t SECTORS = 6000;
+  struct Case {
+    const char* what;
+    uint32_t source, target, count;
+  };
+  const Case cases[] = {
+      {"up by 7 sectors, copied from the end", 100, 107, 2500},
+      {"down by 7 sectors, copied from the start", 1107, 1100, 2500},
+      {"up by 2000 sectors, apart", 0, 2000, 1995},
+      {"down to the disk's start from its end", SECTORS - 1503, 0, 1503},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempImage image(SECTORS, 0);
+    image.Write(0, Stamped(0, SECTORS));
+    AddDisk(image);
+    std::vector<uint8_t> expected = Stamped(0, SECTORS);
+    std::memmove(&expected[c.target * 512], &expected[c.source * 512], c.count * 512);
+    bool up = c.source < c.target;
+    std::vector<uint8_t> chunk(10 * 512);
+    for (uint32_t done = 0; done < c.count; done += 10) {
+      uint32_t n = std::min(10u, c.count - done);
+      uint32_t offset = up ? c.count - done - n : done;
+      ASSERT_EQ(Extended(0x42, c.source + offset, static_cast<uint8_t>(n), chunk.data()), 0);
+      ASSERT_EQ(Extended(0x43, c.target + offset, static_cast<uint8_t>(n), chunk.data()), 0);
+    }
+    // First where the copy ended, what its last read left in the drive, then everything.
+    uint32_t last = up ? c.target : c.target + c.count - 10;
+    ASSERT_EQ(Extended(0x42, last, 10, chunk.data()), 0);
+    EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), expected.begin() + last * 512));
+    std::vector<uint8_t> all(100 * 512);
+    for (uint32_t lba = 0; lba < SECTORS; lba += 100) {
+      ASSERT_EQ(Extended(0x42, lba, 100, all.data()), 0);
+      ASSERT_TRUE(std::equal(all.begin(), all.end(), expected.begin() + lba * 512)) << lba;
+    }
+    EXPECT_EQ(vpc::SyncDrive(HD0), 0);
+    EXPECT_EQ(OnFile(image, 0, SECTORS), expected);
+    vpc::RemoveDrives();
+  }
+}
+
+// Writes may wait in the drive until a sync, but only where the file has its space already: on
+// an image with holes a write that finds the host's file system full fails in the BIOS call.
+TEST_F(VirtualDisk, WritesWaitForASyncOnlyWhereTheFileHasItsSpace) {
+  TempImage sparse(4000), full(4000, 0x11);
+  AddDisk(sparse);
+  AddDisk(full);
+  std::vector<uint8_t> data(10 * 512, 0x5C);
+  ASSERT_EQ(Extended(0x43, 3000, 10, data.data()), 0);
+  EXPECT_EQ(OnFile(sparse, 3000, 10), data) << "written through";
+
+  Packet packet = MakePacket(3000, 10, data.data());
+  ASSERT_EQ(WithBlock(0x43, 0x81, &packet).ah, 0);
+  EXPECT_EQ(OnFile(full, 3000, 10), std::vector<uint8_t>(10 * 512, 0x11)) << "held back";
+  std::vector<uint8_t> back(10 * 512);
+  packet = MakePacket(3000, 10, back.data());
+  ASSERT_EQ(WithBlock(0x42, 0x81, &packet).ah, 0);
+  EXPECT_EQ(back, data) << "the drive reads what it holds back";
+  EXPECT_EQ(vpc::SyncDrive(0x81), 0);
+  EXPECT_EQ(OnFile(full, 3000, 10), data);
+}
+
+TEST_F(VirtualDisk, AWriteHeldBackThatFailsIsReportedByTheSync) {
+  TempImage image(4000, 0x11);
+  AddDisk(image);
+  std::vector<uint8_t> data(10 * 512, 0x5C);
+  ASSERT_EQ(Extended(0x43, 3000, 10, data.data()), 0);
+  // The host refuses writes that far into a file from now on.
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = {1000 * 512, old.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &small);
+  uint8_t status = vpc::SyncDrive(HD0);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(status, 0xCC);
+  EXPECT_EQ(vpc::SyncFailures(),
+            std::vector<std::string>{"the writes to " + image.path() +
+                                     " did not all reach it: writing them failed: File too large"});
+  std::vector<uint8_t> back(10 * 512);
+  ASSERT_EQ(Extended(0x42, 3000, 10, back.data()), 0);
+  EXPECT_EQ(back, std::vector<uint8_t>(10 * 512, 0x11)) << "the drive holds what the file holds";
+}
+
+// Another program cuts the file short behind the drive's back: a request that the file still
+// holds is answered although the megabyte around it can no longer be read whole.
+TEST_F(VirtualDisk, AReadStillWorksWhereTheFileCannotFillTheCache) {
+  TempImage image(4000);
+  image.Write(0, Stamped(0, 4000));
+  AddDisk(image);
+  ASSERT_EQ(truncate(image.path().c_str(), 2000 * 512), 0);
+  std::vector<uint8_t> buffer(10 * 512);
+  EXPECT_EQ(Extended(0x42, 1990, 10, buffer.data()), 0);
+  EXPECT_EQ(buffer, Stamped(1990, 10));
+  EXPECT_EQ(Extended(0x42, 1995, 10, buffer.data()), 0x10);
 }
 
 }  // namespace

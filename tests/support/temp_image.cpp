@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/virtual/virtual_disk.h"
+
 namespace {
 
 constexpr uint64_t SECTOR = 512;
@@ -64,7 +66,10 @@ TempImage::~TempImage() {
   rmdir(directory_.c_str());
 }
 
+// The test reads and writes the file as another program would: what an attached drive holds
+// back is on the file first, and the drive reads the file afresh after.
 std::vector<uint8_t> TempImage::Read(uint64_t lba, uint32_t sectors) const {
+  vpc::ReleaseCaches();
   std::vector<uint8_t> bytes(sectors * SECTOR);
   int fd = OpenImage(path_, O_RDONLY);
   ssize_t n = pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(lba * SECTOR));
@@ -74,6 +79,7 @@ std::vector<uint8_t> TempImage::Read(uint64_t lba, uint32_t sectors) const {
 }
 
 void TempImage::Write(uint64_t lba, const std::vector<uint8_t>& bytes) const {
+  vpc::ReleaseCaches();
   int fd = OpenImage(path_, O_RDWR);
   WriteAll(fd, bytes.data(), bytes.size(), lba * SECTOR);
   close(fd);

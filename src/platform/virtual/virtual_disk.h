@@ -56,12 +56,18 @@ std::string ReadOnlyReason(uint8_t drive);
 // inode, or the same block device through another node), or -1.
 int DriveOfFile(const struct stat& st);
 
-// Writes reach a drive's file through the host's page cache. A sync makes those since the last
-// sync durable (fdatasync): SyncDrive for one drive (0, 01h for no such drive, CCh when the
-// system reports a failure), SyncDrives for every written one (false when one failed). The
-// virtual PC syncs every written drive before the program waits for a key.
+// Writes reach a drive's file through a small write-behind buffer and the host's page cache;
+// reads come through a block read ahead. A sync makes the writes since the last sync durable
+// (written out, then fdatasync): SyncDrive for one drive (0, 01h for no such drive, CCh when the
+// system reports a failure), SyncDrives for every written one (false when one failed), which
+// also drops what every drive read ahead, so that the drives are read afresh after it. The
+// virtual PC syncs every drive before the program waits for a key, and a drive's writes are
+// written out when it is removed.
 uint8_t SyncDrive(uint8_t drive);
 bool SyncDrives();
+// Before another program of the same process reads or changes a drive's file: every drive's
+// writes held back are written out and what was read ahead is dropped (no sync).
+void ReleaseCaches();
 // A message for each drive of which a sync failed since it was added: its writes may be lost.
 std::vector<std::string> SyncFailures();
 // A fault for tests: the drive's syncs fail with the given errno (0: they work again).

@@ -1,10 +1,7 @@
 // INT 13h of the virtual PC: the classic CHS services and the extensions, answered from the
-// drives' files with one pread or pwrite per request. A verify reads every sector it names,
-// past the page cache where the drive allows it.
-#include <unistd.h>
-
+// drives' files through each drive's cache. A verify reads every sector it names, past the page
+// cache where the drive allows it.
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/pc.h"
 #include "platform/virtual/virtual_disk.h"
@@ -76,30 +73,25 @@ uint8_t FailureStatus(Access access) {
   return access == Access::WRITE ? WRITE_FAULT : READ_ERROR;
 }
 
-// One pread or pwrite (repeated only when the system moves less); `done` whole sectors moved.
+// The sectors moved through the drive's cache; a verify writes out what the cache holds and
+// reads the medium, or the file where the drive allows no direct reads. `done` whole sectors moved.
 uint8_t MoveSectors(VirtualDrive& d, Access access, uint64_t lba, uint32_t count, uint8_t* buffer,
                     uint32_t& done) {
-  if (access == Access::VERIFY && d.directFd >= 0 && count != 0) {
-    int64_t read = DirectRead(d, lba * DISK_SECTOR_SIZE, count * DISK_SECTOR_SIZE);
+  done = 0;
+  if (count == 0) return STATUS_OK;
+  if (access == Access::WRITE) {
+    if (!CachedWrite(d, lba, count, buffer)) return WRITE_FAULT;
+  } else if (access == Access::READ) {
+    if (!CachedRead(d, lba, count, buffer)) return READ_ERROR;
+  } else {
+    WriteBehind(d);
+    int64_t read =
+        d.directFd >= 0 ? DirectRead(d, lba * DISK_SECTOR_SIZE, count * DISK_SECTOR_SIZE) : -1;
     if (read >= 0) {
       done = static_cast<uint32_t>(read / DISK_SECTOR_SIZE);
       return done == count ? STATUS_OK : READ_ERROR;
     }
-  }
-  uint8_t* data = access == Access::VERIFY ? gs_VerifyBuffer : buffer;
-  size_t total = size_t{count} * DISK_SECTOR_SIZE;
-  off_t offset = static_cast<off_t>(lba * DISK_SECTOR_SIZE);
-  size_t moved = 0;
-  while (moved < total) {
-    ssize_t n = access == Access::WRITE
-                    ? pwrite(d.fd, data + moved, total - moved, offset + static_cast<off_t>(moved))
-                    : pread(d.fd, data + moved, total - moved, offset + static_cast<off_t>(moved));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      done = static_cast<uint32_t>(moved / DISK_SECTOR_SIZE);
-      return FailureStatus(access);
-    }
-    moved += static_cast<size_t>(n);
+    if (!ReadThrough(d, lba, count, gs_VerifyBuffer)) return READ_ERROR;
   }
   done = count;
   return STATUS_OK;

@@ -147,6 +147,7 @@ bool OpenDrive(const std::string& path, bool readOnly, VirtualDrive& d, uint64_t
 }
 
 void CloseDrive(VirtualDrive& d) {
+  WriteBehind(d);
   close(d.fd);
   if (d.directFd >= 0) close(d.directFd);
 }

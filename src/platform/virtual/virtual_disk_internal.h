@@ -18,6 +18,21 @@ struct BadRange {
   uint64_t count;
 };
 
+// A drive's read window and write-behind run (virtual_disk_cache.cpp), each a buffer of
+// CACHE_SECTORS sectors.
+constexpr uint32_t CACHE_SECTORS = 512;
+struct DriveCache {
+  std::vector<uint8_t> window;  // sectors windowFirst.. as the drive holds them, writes included
+  uint64_t windowFirst = 0;
+  uint32_t windowCount = 0;  // 0: nothing held
+  std::vector<uint8_t> run;  // sectors runBase.., of which runFirst.. are written, not yet on
+  uint64_t runBase = 0;      // the file
+  uint64_t runFirst = 0;
+  uint32_t runCount = 0;    // 0: none
+  bool spaceKnown = false;  // hasAllSpace was found: the file has no hole (a device never has)
+  bool hasAllSpace = false;
+};
+
 struct VirtualDrive {
   std::string path;
   int fd = -1;
@@ -47,6 +62,8 @@ struct VirtualDrive {
   bool writeBad = false;               // the failing write came: writes to writeBadLba fail
   uint64_t writeBadLba = 0;
   std::array<uint32_t, 256> calls{};
+  DriveCache cache;
+  bool writeBehindFailed = false;  // a run failed since the last sync, which must report it
 };
 
 // The drive with BIOS number `number`, or null.
@@ -66,6 +83,17 @@ void OpenDirectReads(VirtualDrive& d);
 // read before the end of the file or a failing read, or -1 when the system refuses direct reads
 // of the drive after all (it then has none: d.directFd is -1).
 int64_t DirectRead(VirtualDrive& d, uint64_t offset, uint32_t bytes);
+
+// Reads and writes of the drive's file through its cache; false (errno set) when the system
+// failed the request's own transfer. ReadThrough reads the file itself, never the window.
+// WriteBehind writes out the pending run (false when that
+// failed, which the next sync reports); ForgetReads drops the window, so that the next read
+// sees what another program may have changed.
+bool CachedRead(VirtualDrive& d, uint64_t lba, uint32_t count, uint8_t* buffer);
+bool CachedWrite(VirtualDrive& d, uint64_t lba, uint32_t count, const uint8_t* buffer);
+bool ReadThrough(VirtualDrive& d, uint64_t lba, uint32_t count, uint8_t* buffer);
+bool WriteBehind(VirtualDrive& d);
+void ForgetReads(VirtualDrive& d);
 
 // The diskette parameter table that function 08h returns for floppy n (0 or 1).
 FarPtr FloppyTableAddress(int floppy);

@@ -1,6 +1,6 @@
-// Making the virtual drives' writes durable: a pwrite reaches the host's page cache, a sync
-// (fdatasync) the file or device itself. A failed sync is remembered, since the system reports
-// a lost write only once.
+// Making the virtual drives' writes durable: a write reaches the drive's write-behind run or the
+// host's page cache, a sync (the run written out, then fdatasync) the file or device itself. A
+// failed sync is remembered, since the system reports a lost write only once.
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,12 +31,24 @@ int DataSync(const VirtualDrive& d) {
 uint8_t Sync(VirtualDrive& d) {
   if (!d.written) return 0;
   d.written = false;
-  if (DataSync(d) == 0) return 0;
+  bool lost = !WriteBehind(d) || d.writeBehindFailed;
+  d.writeBehindFailed = false;
+  if (DataSync(d) == 0) return lost ? WRITE_FAULT : 0;
   if (d.syncFailure.empty()) {
     d.syncFailure = "the writes to " + d.path +
                     " may not have reached it: syncing it failed: " + std::strerror(errno);
   }
   return WRITE_FAULT;
+}
+
+// Every drive: the floppies, then the hard disks.
+std::vector<VirtualDrive*> Drives() {
+  std::vector<VirtualDrive*> drives;
+  for (int n = 0; n < FloppyCount(); ++n) drives.push_back(FindDrive(static_cast<uint8_t>(n)));
+  for (int n = 0; n < HardDiskCount(); ++n) {
+    drives.push_back(FindDrive(static_cast<uint8_t>(0x80 + n)));
+  }
+  return drives;
 }
 
 }  // namespace
@@ -48,21 +60,23 @@ uint8_t SyncDrive(uint8_t drive) {
 
 bool SyncDrives() {
   bool synced = true;
-  for (int n = 0; n < FloppyCount(); ++n) synced &= Sync(*FindDrive(static_cast<uint8_t>(n))) == 0;
-  for (int n = 0; n < HardDiskCount(); ++n) {
-    synced &= Sync(*FindDrive(static_cast<uint8_t>(0x80 + n))) == 0;
+  for (VirtualDrive* d : Drives()) {
+    synced &= Sync(*d) == 0;
+    ForgetReads(*d);
   }
   return synced;
 }
 
+void ReleaseCaches() {
+  for (VirtualDrive* d : Drives()) {
+    WriteBehind(*d);
+    ForgetReads(*d);
+  }
+}
+
 std::vector<std::string> SyncFailures() {
   std::vector<std::string> failures;
-  for (int n = 0; n < FloppyCount(); ++n) {
-    const VirtualDrive* d = FindDrive(static_cast<uint8_t>(n));
-    if (!d->syncFailure.empty()) failures.push_back(d->syncFailure);
-  }
-  for (int n = 0; n < HardDiskCount(); ++n) {
-    const VirtualDrive* d = FindDrive(static_cast<uint8_t>(0x80 + n));
+  for (const VirtualDrive* d : Drives()) {
     if (!d->syncFailure.empty()) failures.push_back(d->syncFailure);
   }
   return failures;
