@@ -84,7 +84,7 @@ uint8_t MoveSectors(VirtualDrive& d, Access access, uint64_t lba, uint32_t count
   } else if (access == Access::READ) {
     if (!CachedRead(d, lba, count, buffer)) return READ_ERROR;
   } else {
-    WriteBehind(d);
+    SettleWrites(d);
     int64_t read =
         d.directFd >= 0 ? DirectRead(d, lba * DISK_SECTOR_SIZE, count * DISK_SECTOR_SIZE) : -1;
     if (read >= 0) {

@@ -1,27 +1,37 @@
 // The read window and the write-behind run of a virtual drive. A program that streams small
 // requests (a sector copy moves ten sectors a call) would otherwise cost the host a pread or
-// pwrite a request; here it costs one per CACHE_SECTORS, as a disk's own cache would. Both
-// follow a stream's direction: a request just below them places the next block below it.
+// pwrite a request; here it costs one a block, as a disk's own cache would, and the blocks are
+// read and written by threads of their own while the program goes on.
 //
 // The window holds the sectors last read, and every write updates it, so it never answers with
-// old data. The run holds contiguous writes, and only where the file has its space already: on
-// an image with holes (a sparse image) writes go straight to the file, so that a full host file
-// system fails the very BIOS call. The run is written out before a read or verify could miss
-// it, when a write leaves it, at a sync and when the drive closes; a failure then is the
-// drive's failed write, reported by its next sync like a failure of the page cache's own
-// write-back.
+// old data. When reads run on past its edge (up or down), the block beyond is read ahead; a
+// write into that block drops it. The run holds contiguous writes, and only where the file has
+// its space already: on an image with holes (a sparse image) writes go straight to the file, so
+// that a full host file system fails the very BIOS call. A run that a write leaves is written
+// while the next one fills. What a read, a verify or a direct write could miss is on the file
+// before it, and everything is at a sync, when the drive closes and before the process forks.
+// A failed run is the drive's failed write, reported by its next sync like a failure of the
+// page cache's own write-back.
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <future>
 
 #include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_disk_internal.h"
 
 namespace vpc {
 namespace {
+
+// The longest request (a count byte), by which a block read ahead reaches back into the window,
+// so that a request across the window's edge lies wholly in the block beyond.
+constexpr uint32_t LONGEST_REQUEST = 255;
+static_assert(WINDOW_SECTORS > 2 * LONGEST_REQUEST && RUN_SECTORS > LONGEST_REQUEST);
 
 // pread or pwrite of every byte, repeated when the system moves less; false on a failure or
 // the end of the file.
@@ -46,15 +56,25 @@ size_t Bytes(uint64_t sectors) {
 }
 
 bool Overlaps(uint64_t first, uint64_t count, uint64_t otherFirst, uint64_t otherCount) {
-  return first < otherFirst + otherCount && otherFirst < first + count;
+  return count != 0 && otherCount != 0 && first < otherFirst + otherCount &&
+         otherFirst < first + count;
 }
 
-// Where a cache block for [lba, lba + count) begins: at lba, or ending with the request when the
-// stream runs down from `before` (the block it leaves); inside the drive.
-uint64_t PlaceBlock(const VirtualDrive& d, uint64_t lba, uint32_t count, bool down) {
-  uint64_t first = down ? (lba + count > CACHE_SECTORS ? lba + count - CACHE_SECTORS : 0) : lba;
-  uint64_t last = d.totalSectors > CACHE_SECTORS ? d.totalSectors - CACHE_SECTORS : 0;
+bool Holds(uint64_t first, uint64_t count, uint64_t lba, uint64_t sectors) {
+  return lba >= first && lba + sectors <= first + count;
+}
+
+// Where a block of `sectors` for [lba, lba + count) begins: at lba, or ending with the request
+// when the stream runs down; inside the drive.
+uint64_t PlaceBlock(const VirtualDrive& d, uint64_t lba, uint32_t count, uint32_t sectors,
+                    bool down) {
+  uint64_t first = down ? (lba + count > sectors ? lba + count - sectors : 0) : lba;
+  uint64_t last = d.totalSectors > sectors ? d.totalSectors - sectors : 0;
   return std::min(first, last);
+}
+
+uint32_t SectorsFrom(const VirtualDrive& d, uint64_t first, uint32_t sectors) {
+  return static_cast<uint32_t>(std::min<uint64_t>(sectors, d.totalSectors - first));
 }
 
 // Whether the file has space for every sector already: a block device does, a file whose blocks
@@ -74,30 +94,134 @@ bool HasAllItsSpace(VirtualDrive& d) {
 }
 
 void KeepInWindow(DriveCache& c, uint64_t lba, uint32_t count, const uint8_t* data) {
-  if (c.windowCount == 0 || !Overlaps(lba, count, c.windowFirst, c.windowCount)) return;
+  if (!Overlaps(lba, count, c.windowFirst, c.windowCount)) return;
   uint64_t first = std::max(lba, c.windowFirst);
   uint64_t end = std::min(lba + count, c.windowFirst + c.windowCount);
   std::memcpy(c.window.data() + Bytes(first - c.windowFirst), data + Bytes(first - lba),
               Bytes(end - first));
 }
 
-void WriteOutOverlap(VirtualDrive& d, uint64_t first, uint64_t count) {
-  if (d.cache.runCount != 0 && Overlaps(first, count, d.cache.runFirst, d.cache.runCount))
-    WriteBehind(d);
+// Waits for the run in flight and takes its result.
+void Land(VirtualDrive& d) {
+  DriveCache& c = d.cache;
+  if (!c.flight.valid()) return;
+  int error = c.flight.get();
+  c.flightCount = 0;
+  if (error == 0) return;
+  // What the window shows of the lost run never reached the drive.
+  c.windowCount = 0;
+  d.writeBehindFailed = true;
+  if (d.syncFailure.empty()) {
+    d.syncFailure = "the writes to " + d.path +
+                    " did not all reach it: writing them failed: " + std::strerror(error);
+  }
 }
 
-// Loads a window holding [lba, lba + count); false when the system could not read all of it.
+// Waits for the block being read ahead; false when there is none or it could not be read.
+bool LandAhead(DriveCache& c) {
+  if (c.ahead.valid() && !c.ahead.get()) c.aheadCount = 0;
+  return c.aheadCount != 0;
+}
+
+void DropAhead(DriveCache& c) {
+  LandAhead(c);
+  c.aheadCount = 0;
+}
+
+void LandEveryDrive() {
+  for (VirtualDrive* d : AllDrives()) {
+    Land(*d);
+    LandAhead(d->cache);
+  }
+}
+
+// Runs a transfer on a thread of its own, which takes no signals: they stay the program's. A
+// fork waits for every such thread.
+template <typename Transfer>
+auto InBackground(Transfer transfer) {
+  static bool s_forkWaits = pthread_atfork(LandEveryDrive, nullptr, nullptr) == 0;
+  (void)s_forkWaits;
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  auto result = std::async(std::launch::async, transfer);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return result;
+}
+
+// The run starts on its way to the file once the one before it landed.
+void HandOff(VirtualDrive& d) {
+  DriveCache& c = d.cache;
+  if (c.runCount == 0) return;
+  Land(d);
+  std::swap(c.run, c.flying);
+  c.flightFirst = c.runFirst;
+  c.flightCount = c.runCount;
+  c.runCount = 0;
+  int fd = d.fd;
+  uint8_t* data = c.flying.data() + Bytes(c.flightFirst - c.runBase);
+  size_t bytes = Bytes(c.flightCount);
+  off_t offset = ByteOffset(c.flightFirst);
+  c.flight = InBackground([=] {
+    return MoveAll(fd, true, data, bytes, offset) ? 0 : errno != 0 ? errno : EIO;
+  });
+}
+
+// What a transfer of [first, first + count) at the file itself must come after.
+void WriteOutOverlap(VirtualDrive& d, uint64_t first, uint64_t count) {
+  DriveCache& c = d.cache;
+  if (Overlaps(first, count, c.runFirst, c.runCount)) HandOff(d);
+  if (Overlaps(first, count, c.flightFirst, c.flightCount)) Land(d);
+}
+
+// Reads ahead the block beyond the window's lower or upper edge, reaching back into it by a
+// request's length.
+void ReadAhead(VirtualDrive& d, bool down) {
+  DriveCache& c = d.cache;
+  uint64_t first;
+  if (down) {
+    if (c.windowFirst == 0) return;
+    uint64_t end = c.windowFirst + LONGEST_REQUEST;
+    first = end > WINDOW_SECTORS ? end - WINDOW_SECTORS : 0;
+  } else {
+    if (c.windowFirst + c.windowCount >= d.totalSectors) return;
+    first = c.windowFirst + c.windowCount - LONGEST_REQUEST;
+  }
+  uint32_t sectors = SectorsFrom(d, first, WINDOW_SECTORS);
+  WriteOutOverlap(d, first, sectors);
+  c.aheadBlock.resize(Bytes(WINDOW_SECTORS));
+  c.aheadFirst = first;
+  c.aheadCount = sectors;
+  int fd = d.fd;
+  uint8_t* data = c.aheadBlock.data();
+  c.ahead =
+      InBackground([=] { return MoveAll(fd, false, data, Bytes(sectors), ByteOffset(first)); });
+}
+
+// Makes a window of [lba, lba + count): the block read ahead when it holds the request, else
+// one read now. False when the system could not read all of it.
 bool LoadWindow(VirtualDrive& d, uint64_t lba, uint32_t count) {
   DriveCache& c = d.cache;
-  uint64_t first = PlaceBlock(d, lba, count, c.windowCount != 0 && lba < c.windowFirst);
-  uint32_t sectors =
-      static_cast<uint32_t>(std::min<uint64_t>(CACHE_SECTORS, d.totalSectors - first));
-  WriteOutOverlap(d, first, sectors);
-  c.window.resize(Bytes(CACHE_SECTORS));
-  c.windowCount = 0;
-  if (!MoveAll(d.fd, false, c.window.data(), Bytes(sectors), ByteOffset(first))) return false;
-  c.windowFirst = first;
-  c.windowCount = sectors;
+  bool down = c.windowCount != 0 && lba < c.windowFirst;
+  bool onward = c.windowCount != 0 &&
+                (down ? lba + count >= c.windowFirst : lba <= c.windowFirst + c.windowCount);
+  if (Holds(c.aheadFirst, c.aheadCount, lba, count) && LandAhead(c)) {
+    std::swap(c.window, c.aheadBlock);
+    c.windowFirst = c.aheadFirst;
+    c.windowCount = c.aheadCount;
+    c.aheadCount = 0;
+  } else {
+    DropAhead(c);
+    uint64_t first = PlaceBlock(d, lba, count, WINDOW_SECTORS, down);
+    uint32_t sectors = SectorsFrom(d, first, WINDOW_SECTORS);
+    WriteOutOverlap(d, first, sectors);
+    c.window.resize(Bytes(WINDOW_SECTORS));
+    c.windowCount = 0;
+    if (!MoveAll(d.fd, false, c.window.data(), Bytes(sectors), ByteOffset(first))) return false;
+    c.windowFirst = first;
+    c.windowCount = sectors;
+  }
+  if (onward) ReadAhead(d, down);
   return true;
 }
 
@@ -105,12 +229,12 @@ bool LoadWindow(VirtualDrive& d, uint64_t lba, uint32_t count) {
 
 bool CachedRead(VirtualDrive& d, uint64_t lba, uint32_t count, uint8_t* buffer) {
   DriveCache& c = d.cache;
-  bool held =
-      c.windowCount != 0 && lba >= c.windowFirst && lba + count <= c.windowFirst + c.windowCount;
-  if (!held && (count > CACHE_SECTORS || !LoadWindow(d, lba, count))) {
-    // Too long for the window, or the window has a sector that the system cannot read: the
-    // request alone decides.
-    return ReadThrough(d, lba, count, buffer);
+  if (c.windowCount == 0 || !Holds(c.windowFirst, c.windowCount, lba, count)) {
+    if (count > WINDOW_SECTORS || !LoadWindow(d, lba, count)) {
+      // Too long for the window, or the window has a sector that the system cannot read: the
+      // request alone decides.
+      return ReadThrough(d, lba, count, buffer);
+    }
   }
   std::memcpy(buffer, c.window.data() + Bytes(lba - c.windowFirst), Bytes(count));
   return true;
@@ -124,16 +248,18 @@ bool ReadThrough(VirtualDrive& d, uint64_t lba, uint32_t count, uint8_t* buffer)
 bool CachedWrite(VirtualDrive& d, uint64_t lba, uint32_t count, const uint8_t* buffer) {
   DriveCache& c = d.cache;
   KeepInWindow(c, lba, count, buffer);
+  if (Overlaps(lba, count, c.aheadFirst, c.aheadCount)) DropAhead(c);
   bool joins = c.runCount != 0 && lba <= c.runFirst + c.runCount && c.runFirst <= lba + count &&
-               lba >= c.runBase && lba + count <= c.runBase + CACHE_SECTORS;
+               Holds(c.runBase, RUN_SECTORS, lba, count);
   if (!joins) {
     bool down = c.runCount != 0 && lba < c.runFirst;
-    WriteBehind(d);
-    if (count > CACHE_SECTORS || !HasAllItsSpace(d)) {
+    HandOff(d);
+    if (count > RUN_SECTORS || !HasAllItsSpace(d)) {
+      WriteOutOverlap(d, lba, count);
       return MoveAll(d.fd, true, const_cast<uint8_t*>(buffer), Bytes(count), ByteOffset(lba));
     }
-    c.run.resize(Bytes(CACHE_SECTORS));
-    c.runBase = PlaceBlock(d, lba, count, down);
+    c.run.resize(Bytes(RUN_SECTORS));
+    c.runBase = PlaceBlock(d, lba, count, RUN_SECTORS, down);
     c.runFirst = lba;
   }
   std::memcpy(c.run.data() + Bytes(lba - c.runBase), buffer, Bytes(count));
@@ -143,24 +269,13 @@ bool CachedWrite(VirtualDrive& d, uint64_t lba, uint32_t count, const uint8_t* b
   return true;
 }
 
-bool WriteBehind(VirtualDrive& d) {
-  DriveCache& c = d.cache;
-  if (c.runCount == 0) return true;
-  bool written = MoveAll(d.fd, true, c.run.data() + Bytes(c.runFirst - c.runBase),
-                         Bytes(c.runCount), ByteOffset(c.runFirst));
-  c.runCount = 0;
-  if (written) return true;
-  // What the window shows of the lost run never reached the drive.
-  c.windowCount = 0;
-  d.writeBehindFailed = true;
-  if (d.syncFailure.empty()) {
-    d.syncFailure = "the writes to " + d.path +
-                    " did not all reach it: writing them failed: " + std::strerror(errno);
-  }
-  return false;
+void SettleWrites(VirtualDrive& d) {
+  HandOff(d);
+  Land(d);
 }
 
 void ForgetReads(VirtualDrive& d) {
+  DropAhead(d.cache);
   d.cache.windowCount = 0;
 }
 

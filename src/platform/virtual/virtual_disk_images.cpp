@@ -147,7 +147,8 @@ bool OpenDrive(const std::string& path, bool readOnly, VirtualDrive& d, uint64_t
 }
 
 void CloseDrive(VirtualDrive& d) {
-  WriteBehind(d);
+  SettleWrites(d);
+  ForgetReads(d);
   close(d.fd);
   if (d.directFd >= 0) close(d.directFd);
 }
@@ -217,6 +218,14 @@ int FloppyCount() {
 }
 int HardDiskCount() {
   return static_cast<int>(gs_HardDisks.size());
+}
+
+std::vector<VirtualDrive*> AllDrives() {
+  std::vector<VirtualDrive*> drives;
+  for (auto* list : {&gs_Floppies, &gs_HardDisks}) {
+    for (VirtualDrive& d : *list) drives.push_back(&d);
+  }
+  return drives;
 }
 
 bool AddHardDisk(const std::string& path, const DiskOptions& options, std::string& message) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,18 +19,28 @@ struct BadRange {
   uint64_t count;
 };
 
-// A drive's read window and write-behind run (virtual_disk_cache.cpp), each a buffer of
-// CACHE_SECTORS sectors.
-constexpr uint32_t CACHE_SECTORS = 512;
+// A drive's read window and write-behind run (virtual_disk_cache.cpp): a buffer of
+// WINDOW_SECTORS sectors read, one more read ahead, and one of RUN_SECTORS collecting writes
+// while another is written.
+constexpr uint32_t WINDOW_SECTORS = 2048;
+constexpr uint32_t RUN_SECTORS = 2048;
 struct DriveCache {
   std::vector<uint8_t> window;  // sectors windowFirst.. as the drive holds them, writes included
   uint64_t windowFirst = 0;
-  uint32_t windowCount = 0;  // 0: nothing held
+  uint32_t windowCount = 0;         // 0: nothing held
+  std::vector<uint8_t> aheadBlock;  // sectors aheadFirst.., read (or being read) ahead
+  uint64_t aheadFirst = 0;
+  uint32_t aheadCount = 0;   // 0: none
+  std::future<bool> ahead;   // its reader's result, until taken
   std::vector<uint8_t> run;  // sectors runBase.., of which runFirst.. are written, not yet on
   uint64_t runBase = 0;      // the file
   uint64_t runFirst = 0;
-  uint32_t runCount = 0;    // 0: none
-  bool spaceKnown = false;  // hasAllSpace was found: the file has no hole (a device never has)
+  uint32_t runCount = 0;        // 0: none
+  std::vector<uint8_t> flying;  // the run before, being written: flightFirst.. at their place
+  uint64_t flightFirst = 0;
+  uint32_t flightCount = 0;  // 0: none
+  std::future<int> flight;   // its writer's errno, 0 when it was written
+  bool spaceKnown = false;   // hasAllSpace was found: the file has no hole (a device never has)
   bool hasAllSpace = false;
 };
 
@@ -70,6 +81,8 @@ struct VirtualDrive {
 VirtualDrive* FindDrive(uint8_t number);
 int FloppyCount();
 int HardDiskCount();
+// Every drive: the floppies, then the hard disks.
+std::vector<VirtualDrive*> AllDrives();
 
 // The first sector of [lba, lba + count) that fails this access, as an offset from lba (count
 // when none does). A flaky sector that fails here uses up one of its failures.
@@ -86,13 +99,13 @@ int64_t DirectRead(VirtualDrive& d, uint64_t offset, uint32_t bytes);
 
 // Reads and writes of the drive's file through its cache; false (errno set) when the system
 // failed the request's own transfer. ReadThrough reads the file itself, never the window.
-// WriteBehind writes out the pending run (false when that
-// failed, which the next sync reports); ForgetReads drops the window, so that the next read
-// sees what another program may have changed.
+// SettleWrites puts every write held back on the file (a failure is kept for the next sync);
+// ForgetReads drops the window, so that the next read sees what another program may have
+// changed.
 bool CachedRead(VirtualDrive& d, uint64_t lba, uint32_t count, uint8_t* buffer);
 bool CachedWrite(VirtualDrive& d, uint64_t lba, uint32_t count, const uint8_t* buffer);
 bool ReadThrough(VirtualDrive& d, uint64_t lba, uint32_t count, uint8_t* buffer);
-bool WriteBehind(VirtualDrive& d);
+void SettleWrites(VirtualDrive& d);
 void ForgetReads(VirtualDrive& d);
 
 // The diskette parameter table that function 08h returns for floppy n (0 or 1).

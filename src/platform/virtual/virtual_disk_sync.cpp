@@ -31,7 +31,8 @@ int DataSync(const VirtualDrive& d) {
 uint8_t Sync(VirtualDrive& d) {
   if (!d.written) return 0;
   d.written = false;
-  bool lost = !WriteBehind(d) || d.writeBehindFailed;
+  SettleWrites(d);
+  bool lost = d.writeBehindFailed;
   d.writeBehindFailed = false;
   if (DataSync(d) == 0) return lost ? WRITE_FAULT : 0;
   if (d.syncFailure.empty()) {
@@ -39,16 +40,6 @@ uint8_t Sync(VirtualDrive& d) {
                     " may not have reached it: syncing it failed: " + std::strerror(errno);
   }
   return WRITE_FAULT;
-}
-
-// Every drive: the floppies, then the hard disks.
-std::vector<VirtualDrive*> Drives() {
-  std::vector<VirtualDrive*> drives;
-  for (int n = 0; n < FloppyCount(); ++n) drives.push_back(FindDrive(static_cast<uint8_t>(n)));
-  for (int n = 0; n < HardDiskCount(); ++n) {
-    drives.push_back(FindDrive(static_cast<uint8_t>(0x80 + n)));
-  }
-  return drives;
 }
 
 }  // namespace
@@ -60,7 +51,7 @@ uint8_t SyncDrive(uint8_t drive) {
 
 bool SyncDrives() {
   bool synced = true;
-  for (VirtualDrive* d : Drives()) {
+  for (VirtualDrive* d : AllDrives()) {
     synced &= Sync(*d) == 0;
     ForgetReads(*d);
   }
@@ -68,15 +59,15 @@ bool SyncDrives() {
 }
 
 void ReleaseCaches() {
-  for (VirtualDrive* d : Drives()) {
-    WriteBehind(*d);
+  for (VirtualDrive* d : AllDrives()) {
+    SettleWrites(*d);
     ForgetReads(*d);
   }
 }
 
 std::vector<std::string> SyncFailures() {
   std::vector<std::string> failures;
-  for (const VirtualDrive* d : Drives()) {
+  for (const VirtualDrive* d : AllDrives()) {
     if (!d->syncFailure.empty()) failures.push_back(d->syncFailure);
   }
   return failures;
