@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -825,19 +826,23 @@ uint8_t Extended(uint8_t function, uint64_t lba, uint8_t count, uint8_t* buffer)
   return WithBlock(function, HD0, &packet).ah;
 }
 
-// A copy in 10-sector requests through the BIOS, in the direction that overlapping copies need,
-// against memmove on the same bytes.
+// A copy in 10-sector requests through the BIOS, against the same requests on the bytes: in the
+// direction that overlapping copies need, and against it, so that reads meet sectors written a
+// moment before, in the window and in the block read ahead.
 TEST_F(VirtualDisk, StreamsOfSmallRequestsReadWhatWasWrittenInBothDirections) {
-  constexpr uint32_t SECTORS = 6000;
+  constexpr uint32_t SECTORS = 9000;
   struct Case {
     const char* what;
     uint32_t source, target, count;
+    bool fromTheEnd;
   };
   const Case cases[] = {
-      {"up by 7 sectors, copied from the end", 100, 107, 2500},
-      {"down by 7 sectors, copied from the start", 1107, 1100, 2500},
-      {"up by 2000 sectors, apart", 0, 2000, 1995},
-      {"down to the disk's start from its end", SECTORS - 1503, 0, 1503},
+      {"up by 7 sectors, copied from the end", 100, 107, 4500, true},
+      {"down by 7 sectors, copied from the start", 1107, 1100, 4500, false},
+      {"up by 3000 sectors, apart", 0, 3000, 2995, true},
+      {"down to the disk's start from its end", SECTORS - 2503, 0, 2503, false},
+      {"up by 2100 sectors from the start: reads meet what was written", 0, 2100, 6000, false},
+      {"down by 2100 sectors from the end: reads meet what was written", 2100, 0, 6000, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -845,19 +850,20 @@ TEST_F(VirtualDisk, StreamsOfSmallRequestsReadWhatWasWrittenInBothDirections) {
     image.Write(0, Stamped(0, SECTORS));
     AddDisk(image);
     std::vector<uint8_t> expected = Stamped(0, SECTORS);
-    std::memmove(&expected[c.target * 512], &expected[c.source * 512], c.count * 512);
-    bool up = c.source < c.target;
     std::vector<uint8_t> chunk(10 * 512);
+    uint32_t offset = 0;
     for (uint32_t done = 0; done < c.count; done += 10) {
       uint32_t n = std::min(10u, c.count - done);
-      uint32_t offset = up ? c.count - done - n : done;
+      offset = c.fromTheEnd ? c.count - done - n : done;
       ASSERT_EQ(Extended(0x42, c.source + offset, static_cast<uint8_t>(n), chunk.data()), 0);
       ASSERT_EQ(Extended(0x43, c.target + offset, static_cast<uint8_t>(n), chunk.data()), 0);
+      std::memmove(&expected[(c.target + offset) * 512], &expected[(c.source + offset) * 512],
+                   n * 512);
     }
     // First where the copy ended, what its last read left in the drive, then everything.
-    uint32_t last = up ? c.target : c.target + c.count - 10;
-    ASSERT_EQ(Extended(0x42, last, 10, chunk.data()), 0);
-    EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), expected.begin() + last * 512));
+    ASSERT_EQ(Extended(0x42, c.target + offset, 10, chunk.data()), 0);
+    EXPECT_TRUE(
+        std::equal(chunk.begin(), chunk.end(), expected.begin() + (c.target + offset) * 512));
     std::vector<uint8_t> all(100 * 512);
     for (uint32_t lba = 0; lba < SECTORS; lba += 100) {
       ASSERT_EQ(Extended(0x42, lba, 100, all.data()), 0);
@@ -911,6 +917,32 @@ TEST_F(VirtualDisk, AWriteHeldBackThatFailsIsReportedByTheSync) {
   std::vector<uint8_t> back(10 * 512);
   ASSERT_EQ(Extended(0x42, 3000, 10, back.data()), 0);
   EXPECT_EQ(back, std::vector<uint8_t>(10 * 512, 0x11)) << "the drive holds what the file holds";
+}
+
+// A test that forks (as the UNDO tests do) while the drive writes in the background: the child,
+// which has none of the parent's threads, still reads and writes the drive.
+TEST_F(VirtualDisk, AForkedChildUsesTheDriveAsItsParentLeftIt) {
+  TempImage image(9000, 0x11);
+  AddDisk(image);
+  std::vector<uint8_t> data(100 * 512, 0x5C);
+  for (uint32_t lba = 0; lba < 6000; lba += 100) {
+    ASSERT_EQ(Extended(0x43, lba, 100, data.data()), 0);
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    std::vector<uint8_t> back(100 * 512), more(100 * 512, 0x6D);
+    int failed = Extended(0x42, 5900, 100, back.data()) != 0 || back != data;
+    for (uint32_t lba = 6000; lba < 9000; lba += 100)
+      failed |= Extended(0x43, lba, 100, more.data());
+    failed |= vpc::SyncDrive(HD0);
+    _exit(failed);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(vpc::SyncDrive(HD0), 0);
+  EXPECT_EQ(OnFile(image, 0, 6000), std::vector<uint8_t>(6000 * 512, 0x5C));
+  EXPECT_EQ(OnFile(image, 6000, 3000), std::vector<uint8_t>(3000 * 512, 0x6D));
 }
 
 // Another program cuts the file short behind the drive's back: a request that the file still

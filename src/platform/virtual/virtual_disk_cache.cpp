@@ -1,7 +1,7 @@
 // The read window and the write-behind run of a virtual drive. A program that streams small
 // requests (a sector copy moves ten sectors a call) would otherwise cost the host a pread or
 // pwrite a request; here it costs one a block, as a disk's own cache would, and the blocks are
-// read and written by threads of their own while the program goes on.
+// read and written by lanes of their own (virtual_disk_lane.h) while the program goes on.
 //
 // The window holds the sectors last read, and every write updates it, so it never answers with
 // old data. When reads run on past its edge (up or down), the block beyond is read ahead; a
@@ -9,21 +9,20 @@
 // its space already: on an image with holes (a sparse image) writes go straight to the file, so
 // that a full host file system fails the very BIOS call. A run that a write leaves is written
 // while the next one fills. What a read, a verify or a direct write could miss is on the file
-// before it, and everything is at a sync, when the drive closes and before the process forks.
+// before it, and everything is at a sync and when the drive closes.
 // A failed run is the drive's failed write, reported by its next sync like a failure of the
 // page cache's own write-back.
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <future>
+#include <memory>
 
 #include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_disk_internal.h"
+#include "platform/virtual/virtual_disk_lane.h"
 
 namespace vpc {
 namespace {
@@ -104,8 +103,8 @@ void KeepInWindow(DriveCache& c, uint64_t lba, uint32_t count, const uint8_t* da
 // Waits for the run in flight and takes its result.
 void Land(VirtualDrive& d) {
   DriveCache& c = d.cache;
-  if (!c.flight.valid()) return;
-  int error = c.flight.get();
+  if (c.flightCount == 0) return;
+  int error = c.writer->Wait();
   c.flightCount = 0;
   if (error == 0) return;
   // What the window shows of the lost run never reached the drive.
@@ -119,7 +118,7 @@ void Land(VirtualDrive& d) {
 
 // Waits for the block being read ahead; false when there is none or it could not be read.
 bool LandAhead(DriveCache& c) {
-  if (c.ahead.valid() && !c.ahead.get()) c.aheadCount = 0;
+  if (c.aheadCount != 0 && c.reader->Wait() != 0) c.aheadCount = 0;
   return c.aheadCount != 0;
 }
 
@@ -128,25 +127,10 @@ void DropAhead(DriveCache& c) {
   c.aheadCount = 0;
 }
 
-void LandEveryDrive() {
-  for (VirtualDrive* d : AllDrives()) {
-    Land(*d);
-    LandAhead(d->cache);
-  }
-}
-
-// Runs a transfer on a thread of its own, which takes no signals: they stay the program's. A
-// fork waits for every such thread.
-template <typename Transfer>
-auto InBackground(Transfer transfer) {
-  static bool s_forkWaits = pthread_atfork(LandEveryDrive, nullptr, nullptr) == 0;
-  (void)s_forkWaits;
-  sigset_t all, old;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &old);
-  auto result = std::async(std::launch::async, transfer);
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  return result;
+// A lane of the drive's, made on first use.
+Lane& LaneOf(std::unique_ptr<Lane>& lane) {
+  if (lane == nullptr) lane = std::make_unique<Lane>();
+  return *lane;
 }
 
 // The run starts on its way to the file once the one before it landed.
@@ -162,7 +146,7 @@ void HandOff(VirtualDrive& d) {
   uint8_t* data = c.flying.data() + Bytes(c.flightFirst - c.runBase);
   size_t bytes = Bytes(c.flightCount);
   off_t offset = ByteOffset(c.flightFirst);
-  c.flight = InBackground([=] {
+  LaneOf(c.writer).Start([=] {
     return MoveAll(fd, true, data, bytes, offset) ? 0 : errno != 0 ? errno : EIO;
   });
 }
@@ -194,8 +178,8 @@ void ReadAhead(VirtualDrive& d, bool down) {
   c.aheadCount = sectors;
   int fd = d.fd;
   uint8_t* data = c.aheadBlock.data();
-  c.ahead =
-      InBackground([=] { return MoveAll(fd, false, data, Bytes(sectors), ByteOffset(first)); });
+  LaneOf(c.reader).Start(
+      [=] { return MoveAll(fd, false, data, Bytes(sectors), ByteOffset(first)) ? 0 : EIO; });
 }
 
 // Makes a window of [lba, lba + count): the block read ahead when it holds the request, else

@@ -5,12 +5,13 @@
 
 #include <array>
 #include <cstdint>
-#include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/pc.h"
+#include "platform/virtual/virtual_disk_lane.h"
 
 namespace vpc {
 
@@ -30,17 +31,17 @@ struct DriveCache {
   uint32_t windowCount = 0;         // 0: nothing held
   std::vector<uint8_t> aheadBlock;  // sectors aheadFirst.., read (or being read) ahead
   uint64_t aheadFirst = 0;
-  uint32_t aheadCount = 0;   // 0: none
-  std::future<bool> ahead;   // its reader's result, until taken
-  std::vector<uint8_t> run;  // sectors runBase.., of which runFirst.. are written, not yet on
-  uint64_t runBase = 0;      // the file
+  uint32_t aheadCount = 0;       // 0: none
+  std::unique_ptr<Lane> reader;  // reads it
+  std::vector<uint8_t> run;      // sectors runBase.., of which runFirst.. are written, not yet on
+  uint64_t runBase = 0;          // the file
   uint64_t runFirst = 0;
   uint32_t runCount = 0;        // 0: none
   std::vector<uint8_t> flying;  // the run before, being written: flightFirst.. at their place
   uint64_t flightFirst = 0;
-  uint32_t flightCount = 0;  // 0: none
-  std::future<int> flight;   // its writer's errno, 0 when it was written
-  bool spaceKnown = false;   // hasAllSpace was found: the file has no hole (a device never has)
+  uint32_t flightCount = 0;      // 0: none
+  std::unique_ptr<Lane> writer;  // writes it
+  bool spaceKnown = false;       // hasAllSpace was found: the file has no hole (a device never has)
   bool hasAllSpace = false;
 };
 
