@@ -4,8 +4,9 @@
 // read and written by lanes of their own (virtual_disk_lane.h) while the program goes on.
 //
 // The window holds the sectors last read, and every write updates it, so it never answers with
-// old data. When reads run on past its edge (up or down), the block beyond is read ahead; a
-// write into that block drops it. The run holds contiguous writes, and only where the file has
+// old data. It is read only for a stream, a read that begins where the one before ended (or
+// ends where it began), and then the block beyond it in that direction is read ahead; a write
+// into that block drops it. The run holds contiguous writes, and only where the file has
 // its space already: on an image with holes (a sparse image) writes go straight to the file, so
 // that a full host file system fails the very BIOS call. A run that a write leaves is written
 // while the next one fills. What a read, a verify or a direct write could miss is on the file
@@ -182,13 +183,11 @@ void ReadAhead(VirtualDrive& d, bool down) {
       [=] { return MoveAll(fd, false, data, Bytes(sectors), ByteOffset(first)) ? 0 : EIO; });
 }
 
-// Makes a window of [lba, lba + count): the block read ahead when it holds the request, else
-// one read now. False when the system could not read all of it.
-bool LoadWindow(VirtualDrive& d, uint64_t lba, uint32_t count) {
+// Makes a window of [lba, lba + count) for a stream running up, or down: the block read ahead
+// when it holds the request, else one read now; then reads ahead the next. False when the
+// system could not read all of the window.
+bool LoadWindow(VirtualDrive& d, uint64_t lba, uint32_t count, bool down) {
   DriveCache& c = d.cache;
-  bool down = c.windowCount != 0 && lba < c.windowFirst;
-  bool onward = c.windowCount != 0 &&
-                (down ? lba + count >= c.windowFirst : lba <= c.windowFirst + c.windowCount);
   if (Holds(c.aheadFirst, c.aheadCount, lba, count) && LandAhead(c)) {
     std::swap(c.window, c.aheadBlock);
     c.windowFirst = c.aheadFirst;
@@ -205,7 +204,7 @@ bool LoadWindow(VirtualDrive& d, uint64_t lba, uint32_t count) {
     c.windowFirst = first;
     c.windowCount = sectors;
   }
-  if (onward) ReadAhead(d, down);
+  ReadAhead(d, down);
   return true;
 }
 
@@ -213,10 +212,15 @@ bool LoadWindow(VirtualDrive& d, uint64_t lba, uint32_t count) {
 
 bool CachedRead(VirtualDrive& d, uint64_t lba, uint32_t count, uint8_t* buffer) {
   DriveCache& c = d.cache;
+  bool up = c.lastCount != 0 && lba == c.lastFirst + c.lastCount;
+  bool down = c.lastCount != 0 && lba + count == c.lastFirst;
+  c.lastFirst = lba;
+  c.lastCount = count;
   if (c.windowCount == 0 || !Holds(c.windowFirst, c.windowCount, lba, count)) {
-    if (count > WINDOW_SECTORS || !LoadWindow(d, lba, count)) {
-      // Too long for the window, or the window has a sector that the system cannot read: the
-      // request alone decides.
+    if (!(up || down) || count > WINDOW_SECTORS || !LoadWindow(d, lba, count, down)) {
+      // Not a stream (reads here and there, or with gaps, are better read alone), too long for
+      // the window, or the window has a sector that the system cannot read: the request alone
+      // decides.
       return ReadThrough(d, lba, count, buffer);
     }
   }

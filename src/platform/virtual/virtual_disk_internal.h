@@ -41,7 +41,9 @@ struct DriveCache {
   uint64_t flightFirst = 0;
   uint32_t flightCount = 0;      // 0: none
   std::unique_ptr<Lane> writer;  // writes it
-  bool spaceKnown = false;       // hasAllSpace was found: the file has no hole (a device never has)
+  uint64_t lastFirst = 0;        // the last read, which tells a stream
+  uint32_t lastCount = 0;
+  bool spaceKnown = false;  // hasAllSpace was found: the file has no hole (a device never has)
   bool hasAllSpace = false;
 };
 
