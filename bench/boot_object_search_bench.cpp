@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_disk.h"
 #include "bench_timing.h"
 #include "bios/keyboard.h"
 #include "disk/drives.h"
@@ -74,15 +75,7 @@ double TimeSearch(const std::string& path, uint32_t* cylinders, uint32_t* heads)
   vpc::AttachKeyboard();
   vpc::AttachDosConsole();
   vpc::SetKeySource(KeySource);
-  std::string message;
-  if (!vpc::AddHardDisk(path, {}, message)) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::exit(1);
-  }
-  if (InitDrives() != 0 || !IsDriveValid(HardDisk(1))) {
-    std::fprintf(stderr, "the image was not detected as a hard disk\n");
-    std::exit(1);
-  }
+  AttachImage(path);
   ScreenStart();
   ReadPartitionTables(HardDisk(1), &gs_PartList, 1);
   *cylinders = LastUsableCylinder() + 1;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_disk.h"
 #include "bench_timing.h"
 #include "disk/drives.h"
 #include "disk/sector_tools.h"
@@ -41,15 +42,7 @@ bool MakeImage(const std::string& path) {
 
 double TimeCopySectors(const std::string& path) {
   vpc::Reset();
-  std::string message;
-  if (!vpc::AddHardDisk(path, {}, message)) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::exit(1);
-  }
-  if (InitDrives() != 0 || !IsDriveValid(HardDisk(1))) {
-    std::fprintf(stderr, "the image was not detected as a hard disk\n");
-    std::exit(1);
-  }
+  AttachImage(path);
   double start = Now();
   int result = CopySectors(HardDisk(1), SOURCE_LBA, TARGET_LBA, COUNT);
   double seconds = Now() - start;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_disk.h"
 #include "bench_timing.h"
 #include "disk/drive_ops.h"
 #include "disk/drives.h"
@@ -24,11 +25,6 @@ constexpr uint32_t CYLINDER = 255 * 63;
 constexpr uint32_t CYLINDERS = (2ULL << 30) / 512 / CYLINDER;
 constexpr uint32_t PER_CLUSTER = 8;
 constexpr double TARGET_RATIO = 1.0;
-
-[[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "%s\n", what.c_str());
-  std::exit(1);
-}
 
 uint32_t Get(const uint8_t* p, int bytes) {
   uint32_t v = 0;
@@ -76,9 +72,7 @@ void MakeFullVolume(const std::string& path) {
 
 double TimeCount(const std::string& path, uint32_t* freeCount) {
   vpc::Reset();
-  std::string message;
-  if (!vpc::AddHardDisk(path, {}, message)) Fail(message);
-  if (InitDrives() != 0 || !IsDriveValid(HardDisk(1))) Fail("the image is no hard disk");
+  AttachImage(path);
   SetWorkDrive(HardDisk(1));
   PartInfo volume;
   InitPartInfo(&volume);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_disk.h"
 #include "bench_timing.h"
 #include "disk/drives.h"
 #include "fat/fat_format.h"
@@ -25,11 +26,6 @@ constexpr uint32_t CYLINDER = 255 * 63;  // the geometry a BIOS gives a disk of 
 constexpr uint32_t CYLINDERS = (32ULL << 30) / 512 / CYLINDER;
 constexpr double TARGET_RATIO = 1.0;
 constexpr uint16_t KEYSTROKE_Y = 0x1579;
-
-[[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "%s\n", what.c_str());
-  std::exit(1);
-}
 
 int gs_Answers;  // keys the format may still read: its one confirmation
 
@@ -54,9 +50,7 @@ double TimeQuickFormat(const std::string& path) {
   vpc::SetKeySource(Answer);
   vpc::AttachDosConsole();
   ScreenStart();
-  std::string message;
-  if (!vpc::AddHardDisk(path, {}, message)) Fail(message);
-  if (InitDrives() != 0 || !IsDriveValid(HardDisk(1))) Fail("the image is no hard disk");
+  AttachImage(path);
   SetWorkDrive(HardDisk(1));
   PartList& list = gs_PartList;
   list = PartList{};

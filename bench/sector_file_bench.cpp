@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_disk.h"
 #include "bench_timing.h"
 #include "disk/drives.h"
 #include "platform/virtual/virtual_disk.h"
@@ -38,17 +39,9 @@ bool MakeImage(const std::string& path) {
   return ok;
 }
 
-void Attach(const std::string& path) {
-  vpc::Reset();
-  std::string message;
-  if (!vpc::AddHardDisk(path, {}, message) || InitDrives() != 0 || !IsDriveValid(HardDisk(1))) {
-    std::fprintf(stderr, "cannot use %s as a hard disk: %s\n", path.c_str(), message.c_str());
-    std::exit(1);
-  }
-}
-
 double TimeTransfer(const std::string& image, const std::string& file, char direction) {
-  Attach(image);
+  vpc::Reset();
+  AttachImage(image);
   uint32_t last = SpanOf(HardDisk(1)).last;
   double start = Now();
   int result = SectorFileTransfer(0, FIRST, COUNT, last, file.c_str(), direction);

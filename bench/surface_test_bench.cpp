@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_disk.h"
 #include "bench_timing.h"
 #include "disk/drives.h"
 #include "host/front_end_waits.h"
@@ -88,15 +89,7 @@ double TimeSurfaceTest(const std::string& path, uint32_t* tracks) {
   vpc::AttachKeyboard();
   vpc::AttachClock();
   vpc::AttachDosConsole();
-  std::string message;
-  if (!vpc::AddHardDisk(path, {}, message)) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::exit(1);
-  }
-  if (InitDrives() != 0 || !IsDriveValid(HardDisk(1))) {
-    std::fprintf(stderr, "the image was not detected as a hard disk\n");
-    std::exit(1);
-  }
+  AttachImage(path);
   ScreenStart();
   DriveInfo* d = HardDisk(1);
   *tracks = (d->lastCylinder + 1) * (d->lastHead + 1);

@@ -4,9 +4,6 @@
 
 #include <cerrno>
 
-namespace {
-
-// All of a buffer, across short writes and interruptions; a write error drops the rest.
 void WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     ssize_t written = write(fd, data, size);
@@ -16,6 +13,8 @@ void WriteAll(int fd, const char* data, size_t size) {
     size -= static_cast<size_t>(written);
   }
 }
+
+namespace {
 
 // Puts real back in fd's place and copies there what the held file got.
 void PutBack(int fd, int real, int held) {

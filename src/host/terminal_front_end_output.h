@@ -4,7 +4,12 @@
 // words belong).
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+
+// All of a buffer, across short writes and interruptions; a write error drops the rest. Only
+// write(2), so a signal handler may call it.
+void WriteAll(int fd, const char* data, size_t size);
 
 class HeldOutput {
  public:

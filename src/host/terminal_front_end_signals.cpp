@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <string>
 
+#include "host/terminal_front_end_output.h"
+
 namespace {
 
 // Hang-up, interrupt, quit, termination, a broken pipe, and the ends of a program that failed.
@@ -38,16 +40,6 @@ std::string Capability(const char* name) {
     text += *p;
   }
   return text;
-}
-
-void WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t written = write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
 }
 
 // Async-signal-safe throughout: write, tcsetattr, dup2, read, lseek, sigaction and raise.

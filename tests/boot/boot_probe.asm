@@ -78,46 +78,7 @@ start:
         hlt
         jmp .stop
 
-; The zero-terminated text at DS:SI.
-print:
-        lodsb
-        test al, al
-        jz .done
-        call put
-        jmp print
-.done:
-        ret
-
-hex16:
-        push ax
-        mov al, ah
-        call hex8
-        pop ax
-hex8:
-        push ax
-        shr al, 4
-        call .digit
-        pop ax
-        and al, 0x0F
-.digit:
-        add al, '0'
-        cmp al, '9'
-        jbe put
-        add al, 'A' - '9' - 1
-; One character to COM1, once the transmitter is empty.
-put:
-        push dx
-        push ax
-        mov dx, COM1 + 5
-.wait:
-        in al, dx
-        test al, 0x20
-        jz .wait
-        pop ax
-        mov dx, COM1
-        out dx, al
-        pop dx
-        ret
+%include "probe_serial.inc"
 
 uart_setup:     dw COM1 + 3
                 db 0x80                 ; divisor latch

@@ -129,50 +129,7 @@ start:
         hlt
         jmp .halt
 
-print:
-        lodsb
-        test al, al
-        jz .done
-        call putc
-        jmp print
-.done:
-        ret
-
-hex16:
-        push ax
-        mov al, ah
-        call hex8
-        pop ax
-hex8:
-        push ax
-        shr al, 4
-        call nibble
-        pop ax
-nibble:
-        push ax
-        and al, 0x0F
-        add al, '0'
-        cmp al, '9'
-        jbe .digit
-        add al, 'A' - '9' - 1
-.digit:
-        call putc
-        pop ax
-        ret
-
-putc:
-        push dx
-        push ax
-        mov dx, COM1 + 5
-.wait:
-        in al, dx
-        test al, 0x20
-        jz .wait
-        pop ax
-        mov dx, COM1
-        out dx, al
-        pop dx
-        ret
+%include "probe_serial.inc"
 
 text_part       db 10, "PROBE part=", 0
 text_dl         db " dl=", 0

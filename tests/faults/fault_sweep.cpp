@@ -97,17 +97,6 @@ Images FaultSweep::Snapshot() const {
   return all;
 }
 
-bool FaultSweep::Shown(const std::string& text) {
-  std::vector<ScreenShot> shots = Shots();
-  shots.push_back(Now());
-  for (const ScreenShot& shot : shots) {
-    for (int row = 1; row <= 25; ++row) {
-      if (shot.Row(row).find(text) != std::string::npos) return true;
-    }
-  }
-  return false;
-}
-
 bool FaultSweep::OutsideUnchanged(const Images& before, const Images& now) const {
   for (size_t i = 0; i < before.size(); ++i) {
     for (uint64_t s = 0; s < sectors_[i]; ++s) {

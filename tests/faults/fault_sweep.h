@@ -50,7 +50,6 @@ class FaultSweep : public ConsoleFixture {
   Images restored;
 
   Images Snapshot() const;
-  static bool Shown(const std::string& text);
 
   // The whole sweep of one operation; adds to the counts the summary prints.
   void Sweep(const SweepOperation& operation);

@@ -88,12 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   close(fd);
 
   vpc::Reset();
-  std::string message;
-  vpc::DiskOptions options;
-  options.cylinders = CYLINDERS;
-  options.heads = 1;
-  options.sectorsPerTrack = SECTORS_PER_TRACK;
-  if (!vpc::AddHardDisk(ImagePath(), options, message)) std::abort();
+  AddFuzzDisk(ImagePath(), CYLINDERS, 1, SECTORS_PER_TRACK);
   if (data[1] < sectors) vpc::MarkBadSectors(0x80, START + data[1], 1);
   if (InitDrives() != 0) std::abort();
   SetWorkDrive(HardDisk(1));

@@ -1,5 +1,6 @@
-// What the fuzz targets share: an invariant check that stops the run with its name, and a
-// scratch file made once per run and removed at its end.
+// What the fuzz targets share: an invariant check that stops the run with its name, a scratch
+// file made once per run and removed at its end, and an image added as a hard disk of a given
+// geometry.
 #pragma once
 
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "platform/virtual/virtual_disk.h"
 
 inline void Check(bool condition, const char* what) {
   if (!condition) {
@@ -32,4 +35,16 @@ inline std::string ScratchFile(const char* prefix) {
     });
   }
   return pattern;
+}
+
+// After vpc::Reset: the image becomes hard disk 80h with cylinders x heads x sectorsPerTrack.
+inline void AddFuzzDisk(const std::string& image, uint32_t cylinders, uint32_t heads,
+                        uint32_t sectorsPerTrack, bool extensions = true) {
+  vpc::DiskOptions options;
+  options.cylinders = cylinders;
+  options.heads = heads;
+  options.sectorsPerTrack = sectorsPerTrack;
+  options.extensions = extensions;
+  std::string message;
+  if (!vpc::AddHardDisk(image, options, message)) std::abort();
 }

@@ -59,13 +59,7 @@ void WriteFile(const std::string& path, const uint8_t* data, size_t size, size_t
 
 void CheckDiskMenu(const uint8_t* disk, uint32_t lba, int64_t bad, bool extensions) {
   vpc::Reset();
-  std::string message;
-  vpc::DiskOptions options;
-  options.cylinders = CYLINDERS;
-  options.heads = HEADS;
-  options.sectorsPerTrack = SECTORS_PER_TRACK;
-  options.extensions = extensions;
-  if (!vpc::AddHardDisk(TheFiles().image, options, message)) std::abort();
+  AddFuzzDisk(TheFiles().image, CYLINDERS, HEADS, SECTORS_PER_TRACK, extensions);
   if (bad >= 0) vpc::MarkBadSectors(0x80, static_cast<uint64_t>(bad), 1);
   if (InitDrives() != 0) std::abort();
 

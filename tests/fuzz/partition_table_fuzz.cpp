@@ -68,12 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   close(fd);
 
   vpc::Reset();
-  std::string message;
-  vpc::DiskOptions options;
-  options.cylinders = cylinders;
-  options.heads = heads;
-  options.sectorsPerTrack = sectorsPerTrack;
-  if (!vpc::AddHardDisk(ImagePath(), options, message)) std::abort();
+  AddFuzzDisk(ImagePath(), cylinders, heads, sectorsPerTrack);
   if (InitDrives() != 0) std::abort();
   DriveInfo* disk = HardDisk(1);
 

@@ -45,17 +45,6 @@ void ToolTest::FreeBlocks(int count) {
   list.count = list.primaryLevelCount = static_cast<uint16_t>(count);
 }
 
-bool ToolTest::Shown(const std::string& text) const {
-  std::vector<ScreenShot> shots = Shots();
-  shots.push_back(Now());
-  for (const ScreenShot& shot : shots) {
-    for (int row = 1; row <= 25; ++row) {
-      if (shot.Row(row).find(text) != std::string::npos) return true;
-    }
-  }
-  return false;
-}
-
 std::vector<uint8_t> Table(std::initializer_list<Entry> entries) {
   std::vector<uint8_t> sector(512, 0);
   int slot = 0;

@@ -19,8 +19,6 @@ class ToolTest : public ConsoleFixture {
   uint16_t Read();
   // A list of count free primary-level blocks, block i on cylinder i.
   void FreeBlocks(int count);
-  // Whether any screen shown so far holds text.
-  bool Shown(const std::string& text) const;
 
   std::unique_ptr<TempImage> image;
   PartList& list = gs_PartList;

@@ -57,16 +57,6 @@ class SectorEditorTest : public UndoTest {
     Type(text);
     Keys({KEY_ENTER});
   }
-  bool Shown(const std::string& text) const {
-    std::vector<ScreenShot> shots = Shots();
-    shots.push_back(Now());
-    for (const ScreenShot& shot : shots) {
-      for (int row = 1; row <= 25; ++row) {
-        if (shot.Row(row).find(text) != std::string::npos) return true;
-      }
-    }
-    return false;
-  }
   Bytes Image() const { return first.Read(0, DISK_SECTORS); }
   // The first disk as it was, with the sectors from lba replaced by bytes.
   Bytes BeforeWith(uint32_t lba, const Bytes& bytes) const {

@@ -107,6 +107,17 @@ const std::vector<ScreenShot>& ConsoleFixture::Shots() {
   return gs_Shots;
 }
 
+bool ConsoleFixture::Shown(const std::string& text) {
+  std::vector<ScreenShot> shots = Shots();
+  shots.push_back(Now());
+  for (const ScreenShot& shot : shots) {
+    for (int row = 1; row <= 25; ++row) {
+      if (shot.Row(row).find(text) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
 ScreenShot ConsoleFixture::Now() {
   ScreenShot shot;
   std::memcpy(shot.cells, ScreenCells, sizeof shot.cells);

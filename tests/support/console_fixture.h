@@ -43,6 +43,8 @@ class ConsoleFixture : public ::testing::Test {
   static std::string Row(int row) { return Now().Row(row); }
   static std::string Text(int column, int row, int count) { return Now().Text(column, row, count); }
   static uint8_t Attr(int column, int row) { return Now().Attr(column, row); }
+  // Whether text stood on some row of a shot so far or of the screen now.
+  static bool Shown(const std::string& text);
 
   static uint32_t Bells();
   static int Breaks();  // Ctrl-Break requests (INT 23h) since SetUp
