@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "bootmgr/kernel_data.h"
+#include "disk/byte_fields.h"
 #include "disk/drive_ops.h"
 #include "embedded/KERNEL_CODE_IMAGE.h"
 #include "embedded/LOADER_IMAGE.h"
@@ -22,20 +23,6 @@ constexpr int LOADER_HEAD = 20;
 constexpr int LOADER_SECTOR = 21;
 constexpr int LOADER_LBA = 22;
 constexpr uint32_t CHS_LAST_CYLINDER = 1023;
-
-void Put16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void Put32(uint8_t* p, uint32_t v) {
-  Put16(p, v);
-  Put16(p + 2, v >> 16);
-}
-
-uint32_t Get32(const uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 // Writes count sectors from bytes (the last one zero-filled) at lba onward, counting down.
 int WritePiece(InstallRecord* record, uint32_t lba, const uint8_t* bytes, uint32_t size,
@@ -96,7 +83,7 @@ int MbrTrackIsFree(const uint8_t* mbr) {
     const uint8_t* entry = mbr + TABLE_OFFSET + 16 * slot;
     uint8_t type = entry[4];
     if (type == TYPE_GPT_PROTECTIVE) return 0;
-    if (type != 0 && Get32(entry + 8) < static_cast<uint32_t>(BootTotalSectors())) return 0;
+    if (type != 0 && ReadDword(entry + 8) < static_cast<uint32_t>(BootTotalSectors())) return 0;
   }
   return 1;
 }
@@ -134,10 +121,10 @@ void BuildLoaderSector(uint8_t* sector, const InstallRecord& record, uint32_t st
   LbaToChs(start + static_cast<uint32_t>(BootTotalSectors()) - 1, &lastCylinder, nullptr, nullptr,
            d);
   if (cylinder <= CHS_LAST_CYLINDER && lastCylinder > CHS_LAST_CYLINDER) cylinder = lastCylinder;
-  Put16(sector + LOADER_CYLINDER, cylinder > 0xFFFF ? 0xFFFF : cylinder);
+  WriteWord(sector + LOADER_CYLINDER, cylinder > 0xFFFF ? 0xFFFF : cylinder);
   sector[LOADER_HEAD] = static_cast<uint8_t>(head);
   sector[LOADER_SECTOR] = static_cast<uint8_t>(chsSector);
-  Put32(sector + LOADER_LBA, start + 1);
+  WriteDword(sector + LOADER_LBA, start + 1);
 }
 
 int WriteBootImage(InstallRecord* record) {

@@ -6,6 +6,7 @@
 #include "bios/swap_control.h"
 #include "bootmgr/kernel.h"
 #include "bootmgr/kernel_data.h"
+#include "disk/byte_fields.h"
 #include "platform/pc.h"
 #include "screen/text_screen.h"
 
@@ -32,11 +33,6 @@ uint8_t gs_WalkBuffer[SECTOR_BYTES];
 int gs_EntryOffset;
 uint32_t gs_BootLba;
 
-uint32_t Get32(const uint8_t* p) {
-  return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
 bool HasSignature(const uint8_t* sector) {
   return sector[510] == 0x55 && sector[511] == 0xAA;
 }
@@ -50,7 +46,7 @@ uint8_t& TypeOf(uint8_t* table, int slot) {
 }
 
 uint32_t StartOf(const uint8_t* table, int offset) {
-  return Get32(table + offset + 8);
+  return ReadDword(table + offset + 8);
 }
 
 int TransferSector(uint8_t op, uint8_t drive, uint32_t lba, void* buffer) {

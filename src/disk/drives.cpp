@@ -5,6 +5,7 @@
 #include <new>
 
 #include "bios/bios_disk.h"
+#include "disk/byte_fields.h"
 #include "disk/drive_ops.h"
 #include "platform/pc.h"
 
@@ -30,10 +31,6 @@ bool HasExtensions(uint8_t drive) {
   regs.dl = drive;
   CallInterrupt(0x13, &regs, nullptr);
   return !regs.carry && regs.bx == 0xAA55 && (regs.cx & 0x0001) != 0;
-}
-
-uint32_t ReadDword(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
 }  // namespace

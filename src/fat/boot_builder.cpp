@@ -2,6 +2,7 @@
 #include <string.h>
 #include <time.h>
 
+#include "disk/byte_fields.h"
 #include "disk/drive_ops.h"
 #include "embedded/FAT_BOOT_PROGRAM.h"
 #include "fat/fat_format.h"
@@ -15,23 +16,6 @@ constexpr uint32_t FAT16_MIN_SECTORS = 32768;  // 0Eh below this becomes FAT12
 constexpr uint32_t FAT12_CLUSTER_LIMIT = 4085;
 constexpr uint32_t FAT16_CLUSTER_LIMIT = 65525;
 constexpr uint32_t FAT32_CLUSTER_LIMIT = 0x0FFFFFF6;
-
-void PutWord(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutDword(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t Word(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8;
-}
-
-uint32_t Dword(const uint8_t* p) {
-  return Word(p) | Word(p + 2) << 16;
-}
 
 int TypeOfId(uint16_t id, uint32_t total) {
   switch (id) {
@@ -101,13 +85,13 @@ int BuildBootSector(const PartList* list, int index, uint8_t* sector) {
   uint32_t total = PartSectors(record);
   memset(sector, 0, SECTOR_SIZE);
   memcpy(sector + 3, "MSWIN4.1", 8);
-  PutWord(sector + 11, SECTOR_SIZE);
+  WriteWord(sector + 11, SECTOR_SIZE);
   sector[16] = 2;
   sector[21] = MEDIA_FIXED_DISK;
-  PutWord(sector + 24, gs_WorkDrive->sectorsPerTrack);
-  PutWord(sector + 26, gs_WorkDrive->lastHead + 1);
-  PutDword(sector + 28, HiddenSectors(list, record));
-  PutDword(sector + 32, total);
+  WriteWord(sector + 24, gs_WorkDrive->sectorsPerTrack);
+  WriteWord(sector + 26, gs_WorkDrive->lastHead + 1);
+  WriteDword(sector + 28, HiddenSectors(list, record));
+  WriteDword(sector + 32, total);
   sector[BOOT_SIGNATURE_AT] = 0x55;
   sector[BOOT_SIGNATURE_AT + 1] = 0xAA;
 
@@ -117,25 +101,25 @@ int BuildBootSector(const PartList* list, int index, uint8_t* sector) {
   uint32_t serial = static_cast<uint32_t>(time(nullptr));
   int program;
   if (type == 32) {
-    PutWord(sector + 14, FAT32_RESERVED);
-    PutDword(sector + 36, FatSectors(32, total, FAT32_RESERVED, perCluster, perCluster));
-    PutDword(sector + 44, 2);
-    PutWord(sector + 48, 1);
-    PutWord(sector + 50, FAT32_BACKUP);
+    WriteWord(sector + 14, FAT32_RESERVED);
+    WriteDword(sector + 36, FatSectors(32, total, FAT32_RESERVED, perCluster, perCluster));
+    WriteDword(sector + 44, 2);
+    WriteWord(sector + 48, 1);
+    WriteWord(sector + 50, FAT32_BACKUP);
     sector[64] = 0x80;
     sector[66] = 0x29;
-    PutDword(sector + 67, serial);
+    WriteDword(sector + 67, serial);
     memcpy(sector + 71, "NO NAME    FAT32   ", 19);
     program = BOOT_PROGRAM_FAT32;
   } else {
-    PutWord(sector + 14, FAT1X_RESERVED);
-    PutWord(sector + 17, FAT1X_ROOT_SECTORS * SECTOR_SIZE / 32);
+    WriteWord(sector + 14, FAT1X_RESERVED);
+    WriteWord(sector + 17, FAT1X_ROOT_SECTORS * SECTOR_SIZE / 32);
     uint32_t perFat = FatSectors(type, total, FAT1X_RESERVED, FAT1X_ROOT_SECTORS, perCluster);
     // A FAT too long for the 16-bit field is stored as 0: no volume rather than a wrong one.
-    PutWord(sector + 22, perFat > 0xFFFF ? 0 : perFat);
+    WriteWord(sector + 22, perFat > 0xFFFF ? 0 : perFat);
     sector[36] = 0x80;
     sector[38] = 0x29;
-    PutDword(sector + 39, serial);
+    WriteDword(sector + 39, serial);
     memcpy(sector + 43, type == 12 ? "NO NAME    FAT12   " : "NO NAME    FAT16   ", 19);
     program = BOOT_PROGRAM_FAT1X;
   }
@@ -150,9 +134,9 @@ int BuildBootSector(const PartList* list, int index, uint8_t* sector) {
 
 uint32_t FormatClusters(const uint8_t* bootSector, int type, uint32_t sectors) {
   uint32_t perCluster = bootSector[13];
-  uint32_t perFat = type == 32 ? Dword(bootSector + 36) : Word(bootSector + 22);
-  uint64_t rootSectors = (uint64_t{Word(bootSector + 17)} * 32 + SECTOR_SIZE - 1) / SECTOR_SIZE;
-  uint64_t system = Word(bootSector + 14) + uint64_t{bootSector[16]} * perFat + rootSectors;
+  uint32_t perFat = type == 32 ? ReadDword(bootSector + 36) : ReadWord(bootSector + 22);
+  uint64_t rootSectors = (uint64_t{ReadWord(bootSector + 17)} * 32 + SECTOR_SIZE - 1) / SECTOR_SIZE;
+  uint64_t system = ReadWord(bootSector + 14) + uint64_t{bootSector[16]} * perFat + rootSectors;
   if (perCluster == 0 || perFat == 0 || system >= sectors) return 0;
   uint32_t clusters = static_cast<uint32_t>((sectors - system) / perCluster);
   if (FatRoom(type, perFat) < uint64_t{clusters} + 2) return 0;
@@ -173,8 +157,8 @@ int WriteBootSectors(const PartInfo* partition, const uint8_t* bootSector, int t
   third[BOOT_SIGNATURE_AT] = 0x55;
   third[BOOT_SIGNATURE_AT + 1] = 0xAA;
   const uint8_t* sectors[3] = {bootSector, info, third};
-  uint32_t reserved = Word(bootSector + 14);
-  uint32_t backup = Word(bootSector + 50);
+  uint32_t reserved = ReadWord(bootSector + 14);
+  uint32_t backup = ReadWord(bootSector + 50);
   // Each copy only inside the reserved area, the backup only where it overlaps no original.
   bool backups = backup >= 3 && backup + 3 <= reserved;
   for (uint32_t k = 0; k < 3 && k < reserved; ++k) {
@@ -198,8 +182,8 @@ int WriteFatHeads(const PartInfo* partition, const uint8_t* bootSector, int type
   if (type == 12) memcpy(head + 1, FAT12_MARKS, sizeof FAT12_MARKS);
   if (type == 16) memcpy(head + 1, FAT16_MARKS, sizeof FAT16_MARKS);
   if (type == 32) memcpy(head + 1, FAT32_MARKS, sizeof FAT32_MARKS);
-  uint32_t perFat = type == 32 ? Dword(bootSector + 36) : Word(bootSector + 22);
-  uint32_t fat = PartStartLba(partition) + Word(bootSector + 14);
+  uint32_t perFat = type == 32 ? ReadDword(bootSector + 36) : ReadWord(bootSector + 22);
+  uint32_t fat = PartStartLba(partition) + ReadWord(bootSector + 14);
   for (uint32_t i = 0; i < bootSector[16]; ++i, fat += perFat) {
     if (WriteSectors(fat, 1, head) != 0) return -1;
   }

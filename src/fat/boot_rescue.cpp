@@ -2,6 +2,7 @@
 // give the reserved area and the FAT size, from which a fresh boot sector is written.
 #include <string.h>
 
+#include "disk/byte_fields.h"
 #include "disk/drive_ops.h"
 #include "disk/sector_tools.h"
 #include "fat/boot_tools.h"
@@ -57,15 +58,6 @@ int FindFats(const PartInfo* record, FoundFats* found) {
   return RESCUE_NOT_FOUND;
 }
 
-uint32_t Word(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8;
-}
-
-void PutWord(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
 // Whether a volume of the sector's size, reserved area and FAT size has its cluster size: its
 // FAT holds the clusters it gives, and half the cluster size would give more than it holds.
 bool ClusterSizeFits(uint8_t* boot, int type, uint32_t sectors) {
@@ -95,13 +87,13 @@ int RescueBootSector(PartList* list, int index) {
   record->systemId = record->realSystemId = id;
   static uint8_t boot[SECTOR_SIZE];
   int type = BuildBootSector(list, index, boot);
-  PutWord(boot + 14, found.reserved);
+  WriteWord(boot + 14, found.reserved);
   if (type == 32) {
     for (int i = 0; i < 4; ++i) boot[36 + i] = static_cast<uint8_t>(found.perFat >> (8 * i));
     // Without room for the copies at sector 6 the volume has no backup.
-    if (found.reserved < FAT32_BACKUP + 3u) PutWord(boot + 50, 0);
+    if (found.reserved < FAT32_BACKUP + 3u) WriteWord(boot + 50, 0);
   } else {
-    PutWord(boot + 22, found.perFat > 0xFFFF ? 0 : found.perFat);
+    WriteWord(boot + 22, found.perFat > 0xFFFF ? 0 : found.perFat);
   }
   if (!ClusterSizeFits(boot, type, PartSectors(record))) {
     record->systemId = oldSystemId;
@@ -118,7 +110,7 @@ int RescueBootSector(PartList* list, int index) {
   // WriteTables sorts the list again: the record is found by its number.
   record = &list->entries[FindByNumber(list, number) - 1];
   uint32_t start = PartStartLba(record);
-  if (type == 32 && FillSectors(gs_WorkDrive, start, Word(boot + 14), 0) != 0) {
+  if (type == 32 && FillSectors(gs_WorkDrive, start, ReadWord(boot + 14), 0) != 0) {
     return RESCUE_WRITE_FAILED;
   }
   // FAT32's FSInfo counts the free clusters of the FAT that is on disk: the volume holds files.

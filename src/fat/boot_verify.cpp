@@ -1,5 +1,6 @@
 // The boot sector verify: the FAT heads, the FAT copies compared, the FAT32 backup boot sector
 // brought in line, and a system ID of the wrong class corrected in the list.
+#include "disk/byte_fields.h"
 #include "disk/drive_ops.h"
 #include "fat/boot_tools.h"
 #include "fat/fat_chain.h"
@@ -11,10 +12,6 @@
 namespace {
 
 constexpr uint32_t CHS_LAST_CYLINDER = 1023;
-
-uint32_t Word(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8;
-}
 
 bool FatStartsWell(uint32_t lba) {
   static uint8_t sector[SECTOR_SIZE];
@@ -54,8 +51,8 @@ int VerifyBootSector(PartList* list, int index) {
   ShowMessageLine(nullptr);
   if (type == 32) {
     // The backup is rewritten only where it cannot hit the FSInfo sector, a FAT or data.
-    uint32_t backup = Word(boot + 50);
-    bool inside = backup > 0 && backup < layout.reserved && backup != Word(boot + 48);
+    uint32_t backup = ReadWord(boot + 50);
+    bool inside = backup > 0 && backup < layout.reserved && backup != ReadWord(boot + 48);
     if (inside && CompareSectors(gs_WorkDrive, start, start + backup, 1) != 0 &&
         (WriteSectors(start + backup, 1, boot) != 0 || FlushDrive(gs_WorkDrive) != 0)) {
       result = VERIFY_BAD_FAT2;

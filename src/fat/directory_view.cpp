@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "disk/byte_fields.h"
 #include "screen/text_screen.h"
 #include "ui/console_output.h"
 
@@ -18,10 +19,6 @@ constexpr uint8_t ATTR_DIRECTORY = 0x10;
 
 // The byte offsets of the 13 characters of a long-name entry.
 constexpr int LONG_NAME_CHARS[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
-
-uint16_t Word(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
 
 // A name byte as shown: control bytes and FFh as ".".
 char Shown(uint8_t c) {
@@ -79,15 +76,17 @@ void FormatDirectoryEntry(const uint8_t* entry, char* line, uint8_t* color) {
   name[8] = name[9] = ' ';
   for (int i = 0; i < 3; ++i) name[10 + i] = Shown(entry[8 + i]);
   name[13] = 0;
-  uint16_t time = Word(entry + 22);
-  uint16_t date = Word(entry + 24);
+  uint16_t time = ReadWord(entry + 22);
+  uint16_t date = ReadWord(entry + 24);
   char dateText[16];
   char timeText[8];
   snprintf(dateText, sizeof dateText, "%02d/%02d/%04d", date >> 5 & 0x0F, date & 0x1F,
            (date >> 9) + 1980);
   snprintf(timeText, sizeof timeText, "%02d:%02d", time >> 11, time >> 5 & 0x3F);
-  unsigned long cluster = static_cast<unsigned long>(Word(entry + 20)) << 16 | Word(entry + 26);
-  unsigned long size = Word(entry + 28) | static_cast<unsigned long>(Word(entry + 30)) << 16;
+  unsigned long cluster =
+      static_cast<unsigned long>(ReadWord(entry + 20)) << 16 | ReadWord(entry + 26);
+  unsigned long size = ReadWord(entry + 28) | static_cast<unsigned long>(ReadWord(entry + 30))
+                                                  << 16;
   snprintf(line, DIRECTORY_LINE_SIZE, "%s   %-4.4s %10lu  %10.10s %5.5s %10lu  %s", name, kind.text,
            size, dateText, timeText, cluster, attributes);
   *color = kind.color;

@@ -2,18 +2,11 @@
 
 #include <string.h>
 
+#include "disk/byte_fields.h"
 #include "disk/drive_ops.h"
 #include "fat/fs_info.h"
 
 namespace {
-
-uint32_t ReadDword(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-uint16_t ReadWord(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
 
 // The first value of each type that is no cluster number: the bad mark and the end marks.
 uint32_t FirstMark(int type) {

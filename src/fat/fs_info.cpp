@@ -2,21 +2,10 @@
 
 #include <string.h>
 
+#include "disk/byte_fields.h"
 #include "disk/drive_ops.h"
 
 namespace {
-
-uint32_t ReadDword(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-uint16_t ReadWord(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-void WriteDword(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 constexpr uint32_t ENTRIES_PER_SECTOR = SECTOR_SIZE / 4;
 

@@ -1,5 +1,6 @@
 // The quick format: a fresh system area (boot sectors, zeroed FATs and root directory, FAT
 // heads) on one partition, typed by its system ID; the data area is not touched.
+#include "disk/byte_fields.h"
 #include "disk/drive_ops.h"
 #include "fat/fat_format.h"
 #include "partition/partition_notices.h"
@@ -13,16 +14,12 @@ constexpr uint32_t FILL_RUN = 32;
 // One write a run: a 32 GiB FAT32 volume has 16 000 sectors of system area.
 const uint8_t ZEROS[FILL_RUN * SECTOR_SIZE] = {};
 
-uint32_t Word(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8;
-}
-
 // The sectors from the partition's first one that the format zeroes: the reserved area, the
 // FATs and the root directory (FAT32: its first cluster).
 uint32_t SystemArea(const uint8_t* boot, int type) {
-  uint32_t perFat = type == 32 ? Word(boot + 36) | Word(boot + 38) << 16 : Word(boot + 22);
-  uint32_t root = type == 32 ? boot[13] : Word(boot + 17) * 32 / SECTOR_SIZE;
-  return Word(boot + 14) + boot[16] * perFat + root;
+  uint32_t perFat = type == 32 ? ReadDword(boot + 36) : ReadWord(boot + 22);
+  uint32_t root = type == 32 ? boot[13] : ReadWord(boot + 17) * 32 / SECTOR_SIZE;
+  return ReadWord(boot + 14) + boot[16] * perFat + root;
 }
 
 bool AskToFormat(uint32_t start) {

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "disk/byte_fields.h"
 #include "disk/drive_ops.h"
 #include "fat/fat_views.h"
 #include "fat/fs_info.h"
@@ -15,10 +16,6 @@ namespace {
 
 constexpr int NAME_INPUT_WIDTH = 12;
 constexpr uint32_t PROGRESS_EVERY = 256;
-
-uint32_t Dword(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
 
 int ToUpper(int c) {
   return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
@@ -34,8 +31,8 @@ void ShowSectorsLeft(uint32_t first, uint32_t last, uint32_t sector, int directi
 
 int LooksLikeBootSector(const uint8_t* sector, const uint8_t*) {
   if (sector[BOOT_SIGNATURE_AT] != 0x55 || sector[BOOT_SIGNATURE_AT + 1] != 0xAA) return 0;
-  if (Dword(sector) == 0 || Dword(sector + 4) == 0 || Dword(sector + 8) == 0) return 0;
-  return Dword(sector) != FSINFO_LEAD && Dword(sector + 484) != FSINFO_STRUCT;
+  if (ReadDword(sector) == 0 || ReadDword(sector + 4) == 0 || ReadDword(sector + 8) == 0) return 0;
+  return ReadDword(sector) != FSINFO_LEAD && ReadDword(sector + 484) != FSINFO_STRUCT;
 }
 
 int LooksLikeFatStart(const uint8_t* sector, const uint8_t*) {

@@ -1,5 +1,6 @@
 // Partition size recovery: the entry's end and system ID taken from the size that the volume's
 // boot sector states. Only the list changes; the partition tool's save writes it.
+#include "disk/byte_fields.h"
 #include "disk/drive_ops.h"
 #include "fat/boot_tools.h"
 #include "fat/fs_info.h"
@@ -9,10 +10,6 @@
 namespace {
 
 constexpr uint32_t CHS_LAST_CYLINDER = 1023;
-
-uint32_t Word(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8;
-}
 
 uint16_t RecoveredType(int type, uint32_t sectors, bool beyondChs) {
   if (type == 32) return beyondChs ? 0x0C : 0x0B;
@@ -37,8 +34,8 @@ int RecoverPartitionSize(PartList* list, int index) {
     ShowError(ERR_NOT_DOS_BOOT);
     return 0;
   }
-  uint32_t size = Word(boot + 19);
-  if (size == 0) size = Word(boot + 32) | Word(boot + 34) << 16;
+  uint32_t size = ReadWord(boot + 19);
+  if (size == 0) size = ReadDword(boot + 32);
   // No stated size, or one that runs past the end of the LBA range, gives no end to take.
   if (size == 0 || uint64_t{start} + size > 0x100000000ULL) {
     ShowError(ERR_SYSTEM_SECTOR);

@@ -2,19 +2,12 @@
 
 #include <string.h>
 
+#include "disk/byte_fields.h"
 #include "disk/drive_ops.h"
 
 PartList gs_PartList;
 
 namespace {
-
-uint32_t ReadDword(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-uint16_t ReadWord(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
 
 void SwapRecords(PartInfo* a, PartInfo* b) {
   PartInfo t = *a;

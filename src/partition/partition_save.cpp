@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "disk/byte_fields.h"
 #include "disk/drive_ops.h"
 #include "disk/sector_tools.h"
 #include "fat/fs_info.h"
@@ -31,19 +32,6 @@ namespace {
 constexpr uint32_t CHS_LAST_CYLINDER = 1023;
 constexpr uint8_t WIPE_BYTE = 0xF6;
 constexpr uint32_t WIPE_SCAN = 8;  // sectors after the first that are looked at
-
-void WriteDword(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint16_t ReadWord(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-void WriteWord(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
 
 // A write that reaches the disk: neither gated off nor turned into an UNDO record. Only such a
 // run may clear the marks that tell the next run what is still to do.

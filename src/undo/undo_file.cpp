@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "disk/byte_fields.h"
 #include "dos/dos_files.h"
 #include "partition/partition_list.h"
 
@@ -21,19 +22,6 @@ constexpr int KIND_OFFSET = 23;
 uint16_t s_SavedWriteEnabled;
 uint8_t s_Sum;       // 255 plus every byte written behind the header so far
 bool s_WriteFailed;  // a write of the recording went wrong: the file is no good
-
-uint16_t Word(const uint8_t* bytes, int offset) {
-  return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
-}
-
-uint32_t Dword(const uint8_t* bytes, int offset) {
-  return Word(bytes, offset) | static_cast<uint32_t>(Word(bytes, offset + 2)) << 16;
-}
-
-void PutWord(uint8_t* bytes, int offset, uint16_t value) {
-  bytes[offset] = static_cast<uint8_t>(value);
-  bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
 
 // Writes bytes behind the header and adds to the checksum the bytes that really went out.
 bool WriteRecorded(const void* bytes, size_t size) {
@@ -125,8 +113,8 @@ int ApplyRecords(std::FILE* f) {
   uint8_t head[UNDO_RECORD_HEADER_SIZE];
   size_t got;
   while ((got = FileRead(head, 1, sizeof head, f)) == sizeof head) {
-    uint32_t lba = Dword(head, 1);
-    uint16_t count = Word(head, 5);
+    uint32_t lba = ReadDword(head + 1);
+    uint16_t count = ReadWord(head + 5);
     DriveInfo* d = RecordDrive(head[0], lba, count);
     if (d == nullptr) return UNDO_WRITE_FAILED;
     for (uint32_t i = 0; i < count; ++i) {
@@ -142,8 +130,9 @@ int ApplyRecords(std::FILE* f) {
 int CheckAndApply(std::FILE* f) {
   uint8_t header[UNDO_HEADER_SIZE];
   if (FileRead(header, 1, sizeof header, f) != sizeof header) return UNDO_READ_ERROR;
-  if (Word(header, SIGNATURE_OFFSET_IN_HEADER) != HEADER_SIGNATURE ||
-      Word(header, MARK_OFFSET) != HEADER_MARK || Word(header, FORMAT_OFFSET) < UNDO_FORMAT) {
+  if (ReadWord(header + SIGNATURE_OFFSET_IN_HEADER) != HEADER_SIGNATURE ||
+      ReadWord(header + MARK_OFFSET) != HEADER_MARK ||
+      ReadWord(header + FORMAT_OFFSET) < UNDO_FORMAT) {
     return UNDO_NOT_UNDO_FILE;
   }
   uint8_t sum;
@@ -172,9 +161,9 @@ int UndoBegin(const char* name) {
   if (f == nullptr) return -1;
   uint8_t header[UNDO_HEADER_SIZE] = {};
   std::memcpy(header, HEADER_TEXT, sizeof HEADER_TEXT);
-  PutWord(header, MARK_OFFSET, HEADER_MARK);
-  PutWord(header, SIGNATURE_OFFSET_IN_HEADER, HEADER_SIGNATURE);
-  PutWord(header, FORMAT_OFFSET, UNDO_FORMAT);
+  WriteWord(header + MARK_OFFSET, HEADER_MARK);
+  WriteWord(header + SIGNATURE_OFFSET_IN_HEADER, HEADER_SIGNATURE);
+  WriteWord(header + FORMAT_OFFSET, UNDO_FORMAT);
   header[KIND_OFFSET] = 0x01;
   if (FileWrite(header, 1, sizeof header, f) != sizeof header) {
     FileClose(f);
