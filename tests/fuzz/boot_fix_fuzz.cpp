@@ -112,14 +112,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CheckFsInfo(info, clusters, false, "a fresh FSInfo");
   }
   FixBootSector(&partition);
+  // The drive is closed first: what its cache holds back goes to the file.
+  FreeDrives();
+  vpc::RemoveDrives();
 
   fd = open(ImagePath().c_str(), O_RDONLY);
   if (fd < 0 || pread(fd, after, sizeof after, 0) != static_cast<ssize_t>(sizeof after)) {
     std::abort();
   }
   close(fd);
-  FreeDrives();
-  vpc::RemoveDrives();
 
   if (std::memcmp(before, after, sizeof before) == 0) return 0;
   Check(type != 0, "a sector that is no FAT boot sector was changed");
