@@ -864,10 +864,20 @@ TEST_F(VirtualDisk, StreamsOfSmallRequestsReadWhatWasWrittenInBothDirections) {
     ASSERT_EQ(Extended(0x42, c.target + offset, 10, chunk.data()), 0);
     EXPECT_TRUE(
         std::equal(chunk.begin(), chunk.end(), expected.begin() + (c.target + offset) * 512));
-    std::vector<uint8_t> all(100 * 512);
+    // Up in requests of 100 sectors, then down in ones of 127 (the most that a 64 KiB segment
+    // takes), across the blocks' edges.
+    std::vector<uint8_t> all(127 * 512);
     for (uint32_t lba = 0; lba < SECTORS; lba += 100) {
       ASSERT_EQ(Extended(0x42, lba, 100, all.data()), 0);
-      ASSERT_TRUE(std::equal(all.begin(), all.end(), expected.begin() + lba * 512)) << lba;
+      ASSERT_TRUE(std::equal(all.begin(), all.begin() + 100 * 512, expected.begin() + lba * 512))
+          << lba;
+    }
+    for (uint32_t end = SECTORS; end > 0;) {
+      uint32_t n = std::min(127u, end);
+      end -= n;
+      ASSERT_EQ(Extended(0x42, end, static_cast<uint8_t>(n), all.data()), 0);
+      ASSERT_TRUE(std::equal(all.begin(), all.begin() + n * 512, expected.begin() + end * 512))
+          << end;
     }
     EXPECT_EQ(vpc::SyncDrive(HD0), 0);
     EXPECT_EQ(OnFile(image, 0, SECTORS), expected);

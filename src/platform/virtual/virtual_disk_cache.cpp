@@ -5,13 +5,13 @@
 //
 // The window holds the sectors last read, and every write updates it, so it never answers with
 // old data. It is read only for a stream, a read that begins where the one before ended (or
-// ends where it began), and then the block beyond it in that direction is read ahead; a write
-// into that block drops it. The run holds contiguous writes, and only where the file has
-// its space already: on an image with holes (a sparse image) writes go straight to the file, so
-// that a full host file system fails the very BIOS call. A run that a write leaves is written
-// while the next one fills. What a read, a verify or a direct write could miss is on the file
-// before it, and everything is at a sync and when the drive closes.
-// A failed run is the drive's failed write, reported by its next sync like a failure of the
+// ends where it began), and then the block beyond it in that direction is read ahead; a request
+// across the window's edge takes the rest from that block, and a write into it drops it. The run
+// holds contiguous writes, and only where the file has its space already: on an image with holes (a
+// sparse image) writes go straight to the file, so that a full host file system fails the very BIOS
+// call. A run that a write leaves is written while the next one fills. What a read, a verify or a
+// direct write could miss is on the file before it, and everything is at a sync and when the drive
+// closes. A failed run is the drive's failed write, reported by its next sync like a failure of the
 // page cache's own write-back.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,11 +27,6 @@
 
 namespace vpc {
 namespace {
-
-// The longest request (a count byte), by which a block read ahead reaches back into the window,
-// so that a request across the window's edge lies wholly in the block beyond.
-constexpr uint32_t LONGEST_REQUEST = 255;
-static_assert(WINDOW_SECTORS > 2 * LONGEST_REQUEST && RUN_SECTORS > LONGEST_REQUEST);
 
 // pread or pwrite of every byte, repeated when the system moves less; false on a failure or
 // the end of the file.
@@ -101,6 +96,12 @@ void KeepInWindow(DriveCache& c, uint64_t lba, uint32_t count, const uint8_t* da
               Bytes(end - first));
 }
 
+// Copies sectors [from, to) of the request at lba, which the window holds, into its buffer.
+void FromWindow(const DriveCache& c, uint64_t lba, uint64_t from, uint64_t to, uint8_t* buffer) {
+  std::memcpy(buffer + Bytes(from - lba), c.window.data() + Bytes(from - c.windowFirst),
+              Bytes(to - from));
+}
+
 // Waits for the run in flight and takes its result.
 void Land(VirtualDrive& d) {
   DriveCache& c = d.cache;
@@ -159,20 +160,20 @@ void WriteOutOverlap(VirtualDrive& d, uint64_t first, uint64_t count) {
   if (Overlaps(first, count, c.flightFirst, c.flightCount)) Land(d);
 }
 
-// Reads ahead the block beyond the window's lower or upper edge, reaching back into it by a
-// request's length.
+// Reads ahead the block beyond the window's lower or upper edge.
 void ReadAhead(VirtualDrive& d, bool down) {
   DriveCache& c = d.cache;
   uint64_t first;
+  uint32_t sectors;
   if (down) {
     if (c.windowFirst == 0) return;
-    uint64_t end = c.windowFirst + LONGEST_REQUEST;
-    first = end > WINDOW_SECTORS ? end - WINDOW_SECTORS : 0;
+    first = c.windowFirst > WINDOW_SECTORS ? c.windowFirst - WINDOW_SECTORS : 0;
+    sectors = static_cast<uint32_t>(c.windowFirst - first);
   } else {
-    if (c.windowFirst + c.windowCount >= d.totalSectors) return;
-    first = c.windowFirst + c.windowCount - LONGEST_REQUEST;
+    first = c.windowFirst + c.windowCount;
+    if (first >= d.totalSectors) return;
+    sectors = SectorsFrom(d, first, WINDOW_SECTORS);
   }
-  uint32_t sectors = SectorsFrom(d, first, WINDOW_SECTORS);
   WriteOutOverlap(d, first, sectors);
   c.aheadBlock.resize(Bytes(WINDOW_SECTORS));
   c.aheadFirst = first;
@@ -216,15 +217,29 @@ bool CachedRead(VirtualDrive& d, uint64_t lba, uint32_t count, uint8_t* buffer) 
   bool down = c.lastCount != 0 && lba + count == c.lastFirst;
   c.lastFirst = lba;
   c.lastCount = count;
-  if (c.windowCount == 0 || !Holds(c.windowFirst, c.windowCount, lba, count)) {
-    if (!(up || down) || count > WINDOW_SECTORS || !LoadWindow(d, lba, count, down)) {
-      // Not a stream (reads here and there, or with gaps, are better read alone), too long for
-      // the window, or the window has a sector that the system cannot read: the request alone
-      // decides.
-      return ReadThrough(d, lba, count, buffer);
-    }
+  uint64_t first = lba;
+  uint64_t end = lba + count;
+  uint64_t windowEnd = c.windowFirst + c.windowCount;
+  if (lba >= c.windowFirst && end <= windowEnd) {
+    FromWindow(c, lba, lba, end, buffer);
+    return true;
   }
-  std::memcpy(buffer, c.window.data() + Bytes(lba - c.windowFirst), Bytes(count));
+  // A stream's request that goes on past the window's edge: its part in the window first.
+  if (down && end > c.windowFirst && end <= windowEnd) {
+    FromWindow(c, lba, c.windowFirst, end, buffer);
+    end = c.windowFirst;
+  } else if (up && lba >= c.windowFirst && lba < windowEnd) {
+    FromWindow(c, lba, lba, windowEnd, buffer);
+    first = windowEnd;
+  }
+  uint32_t rest = static_cast<uint32_t>(end - first);
+  if (!(up || down) || rest > WINDOW_SECTORS || !LoadWindow(d, first, rest, down)) {
+    // Not a stream (reads here and there, or with gaps, are better read alone), too long for
+    // the window, or the window has a sector that the system cannot read: the request alone
+    // decides.
+    return ReadThrough(d, first, rest, buffer + Bytes(first - lba));
+  }
+  FromWindow(c, lba, first, end, buffer);
   return true;
 }
 
