@@ -38,9 +38,9 @@ filter:
 .call:
         pushf
         call far [cs:old_vector]
+        pushf                                   ; the call's result flags, for the return
         cmp word [cs:swapped], 1
-        jne return_flags
-        pushf
+        jne .result
         push ax
         mov ax, [cs:scratch]
         cmp ah, 0x08                            ; drive parameters: DL is a result
@@ -52,6 +52,7 @@ filter:
         add byte [cs:swap_drive], 0x80
         mov word [cs:swapped], 0
         pop ax
+.result:
         popf
 
 ; Returns from the interrupt with the result flags of the moment and the caller's other flags.

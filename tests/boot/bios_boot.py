@@ -78,7 +78,7 @@ def bochs_disk_swap(run):
             faults.append(f"{variant}: no probe report")
             continue
         answers[variant] = report
-        bm.expect(faults, report, part="01", dl="81")
+        bm.expect(faults, report, part="01", dl="81", c="FF00")
     if "swap" in answers:
         bm.expect(faults, answers["swap"], mbr80="B1", d0="0001")
     if "no-swap" in answers:

@@ -28,7 +28,8 @@ TEXT_SCREEN = 0xB8000
 PROBE = re.compile(
     r"\nPROBE part=(?P<part>..) dl=(?P<dl>..) si=(?P<si>....) bp=(?P<bp>....) bx=(?P<bx>....) "
     r"sp=(?P<sp>....) ds=(?P<ds>....) es=(?P<es>....) ss=(?P<ss>....) keys=(?P<keys>[0-9A-F,]*) "
-    r"disks=(?P<disks>....:....):(?P<carry>..) mbr80=(?P<mbr80>..) d0=(?P<d0>....)\n")
+    r"disks=(?P<disks>....:....):(?P<carry>..) mbr80=(?P<mbr80>..) d0=(?P<d0>....) "
+    r"c=(?P<c>....)\n")
 LOAD_FAILURE = b"Korvana Boot Manager kernel load failure......."
 INSTALLED = "啟 動 管 理 程 式 安 裝 完 畢 ！"
 C = td.CYLINDER
@@ -397,7 +398,8 @@ def swap_disks(run):
 def scenario_disk_swap(run):
     """An entry on the second disk with a FAT type: the started system finds its disk as 80h,
     INT 13h 08h on 80h answers for the second disk and the filter answers its query with 1;
-    with no-swap none of that happens."""
+    with no-swap none of that happens. Either way a failing call fails and a good one
+    succeeds, through the filter or past it."""
     faults = []
     answers = {}
     for variant, options in (("swap", ""), ("no-swap", " no-swap")):
@@ -409,7 +411,7 @@ def scenario_disk_swap(run):
             faults.append(f"{variant}: no probe report")
             continue
         answers[variant] = report
-        expect(faults, report, part="01", dl="81")
+        expect(faults, report, part="01", dl="81", c="FF00")
     if "swap" in answers:
         expect(faults, answers["swap"], mbr80="B1", d0="0001")
     if "no-swap" in answers:

@@ -1,10 +1,13 @@
 ; A partition boot sector that reports on COM1 how it was started, one line:
 ;   PROBE part=NN dl=NN si=NNNN bp=NNNN bx=NNNN sp=NNNN ds=NNNN es=NNNN ss=NNNN
-;         keys=NNNN,NNNN,... disks=NNNN:NNNN:NN mbr80=NN d0=NNNN
+;         keys=NNNN,NNNN,... disks=NNNN:NNNN:NN mbr80=NN d0=NNNN c=NNNN
 ; part is the byte at offset 3 (the test writes each partition's number there), keys the BIOS
 ; keystrokes waiting, disks the CX:DX and carry of INT 13h 08h for drive 80h, mbr80 the byte at
 ; offset 1B0h of drive 80h's sector 0 (the tests' disk mark), d0 AX after INT 13h AX = D0FEh
-; (the swap filter's query). Then "END" on a line of its own; once the UART has sent it, a magic
+; (the swap filter's query), c the carries of two more calls on drive 80h: a read of no sectors,
+; which a BIOS refuses (FF), and 08h after AX = D000h has turned the swap filter off, which
+; succeeds (00), so that a filter must pass on the flags of the calls it swaps and of those it
+; does not. Then "END" on a line of its own; once the UART has sent it, a magic
 ; break ends a Bochs run (a no-op elsewhere), and it halts.
 ;   nasm -f bin probe_boot.asm
 
@@ -37,9 +40,10 @@ start:
         mov al, 1
         out dx, al
         inc dx
-        xor al, al
+        dec ax                          ; AL = 0
         out dx, al
-        mov dx, COM1 + 3
+        inc dx
+        inc dx                          ; COM1 + 3
         mov al, 0x03
         out dx, al
 
@@ -116,6 +120,19 @@ start:
         mov dl, 0x80
         int 0x13
         call hex16
+
+        mov si, text_c
+        call print
+        mov ax, 0x0200
+        int 0x13
+        sbb al, al
+        call hex8
+        mov ax, 0xD000
+        int 0x13
+        mov ah, 0x08
+        int 0x13
+        sbb al, al
+        call hex8
         mov si, text_end
         call print
         mov dx, COM1 + 5
@@ -139,6 +156,7 @@ text_keys       db " keys=", 0
 text_disks      db " disks=", 0
 text_mbr        db " mbr80=", 0
 text_d0         db " d0=", 0
+text_c          db " c=", 0
 text_end        db 10, "END", 10, 0
 
 saved_si        dw 0
