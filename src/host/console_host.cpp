@@ -27,9 +27,10 @@
 namespace {
 
 // The interpreter may read or change the drives' files: what the drives hold is on them first,
-// and they are read afresh after it (every key wait syncs).
+// and they are read afresh after it.
 void LeaveForShell() {
   vpc::SyncDrives();
+  vpc::ReleaseCaches();
   SuspendFrontEnd();
 }
 

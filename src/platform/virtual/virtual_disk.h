@@ -59,10 +59,10 @@ int DriveOfFile(const struct stat& st);
 // Writes reach a drive's file through a small write-behind buffer and the host's page cache;
 // reads come through a block read ahead. A sync makes the writes since the last sync durable
 // (written out, then fdatasync): SyncDrive for one drive (0, 01h for no such drive, CCh when the
-// system reports a failure), SyncDrives for every written one (false when one failed), which
-// also drops what every drive read ahead, so that the drives are read afresh after it. The
-// virtual PC syncs every drive before the program waits for a key, and a drive's writes are
-// written out when it is removed.
+// system reports a failure), SyncDrives for every written one (false when one failed). The
+// virtual PC syncs every drive whenever the program asks for a key, and when it really waits for
+// one it also releases the caches (below), so that the drives are read afresh after the wait; a
+// drive's writes are written out when it is removed.
 uint8_t SyncDrive(uint8_t drive);
 bool SyncDrives();
 // Before another program of the same process reads or changes a drive's file: every drive's

@@ -13,7 +13,6 @@
 // direct write could miss is on the file before it, and everything is at a sync and when the drive
 // closes. A failed run is the drive's failed write, reported by its next sync like a failure of the
 // page cache's own write-back.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +26,10 @@
 
 namespace vpc {
 namespace {
+
+// The longest request (a count byte) fits a window and a run.
+constexpr uint32_t LONGEST_REQUEST = 255;
+static_assert(WINDOW_SECTORS >= LONGEST_REQUEST && RUN_SECTORS >= LONGEST_REQUEST);
 
 // pread or pwrite of every byte, repeated when the system moves less; false on a failure or
 // the end of the file.
@@ -70,22 +73,6 @@ uint64_t PlaceBlock(const VirtualDrive& d, uint64_t lba, uint32_t count, uint32_
 
 uint32_t SectorsFrom(const VirtualDrive& d, uint64_t first, uint32_t sectors) {
   return static_cast<uint32_t>(std::min<uint64_t>(sectors, d.totalSectors - first));
-}
-
-// Whether the file has space for every sector already: a block device does, a file whose blocks
-// hold its size (fstat's count, which also holds what a file system keeps about the file, so a
-// file with a hole smaller than that passes: its write that finds the host full fails at the
-// sync instead). Asked once a drive, a hole search costing up to a walk of the file's pages; a
-// file that had holes keeps writing straight through.
-bool HasAllItsSpace(VirtualDrive& d) {
-  DriveCache& c = d.cache;
-  if (!c.spaceKnown) {
-    struct stat st;
-    c.spaceKnown = true;
-    c.hasAllSpace = d.blockDevice != 0 ||
-                    (fstat(d.fd, &st) == 0 && uint64_t(st.st_blocks) * 512 >= uint64_t(st.st_size));
-  }
-  return c.hasAllSpace;
 }
 
 void KeepInWindow(DriveCache& c, uint64_t lba, uint32_t count, const uint8_t* data) {
@@ -233,10 +220,9 @@ bool CachedRead(VirtualDrive& d, uint64_t lba, uint32_t count, uint8_t* buffer) 
     first = windowEnd;
   }
   uint32_t rest = static_cast<uint32_t>(end - first);
-  if (!(up || down) || rest > WINDOW_SECTORS || !LoadWindow(d, first, rest, down)) {
-    // Not a stream (reads here and there, or with gaps, are better read alone), too long for
-    // the window, or the window has a sector that the system cannot read: the request alone
-    // decides.
+  if (!(up || down) || !LoadWindow(d, first, rest, down)) {
+    // Not a stream (reads here and there, or with gaps, are better read alone), or the window
+    // has a sector that the system cannot read: the request alone decides.
     return ReadThrough(d, first, rest, buffer + Bytes(first - lba));
   }
   FromWindow(c, lba, first, end, buffer);
@@ -257,9 +243,14 @@ bool CachedWrite(VirtualDrive& d, uint64_t lba, uint32_t count, const uint8_t* b
   if (!joins) {
     bool down = c.runCount != 0 && lba < c.runFirst;
     HandOff(d);
-    if (count > RUN_SECTORS || !HasAllItsSpace(d)) {
+    if (!c.hasAllSpace) {
       WriteOutOverlap(d, lba, count);
-      return MoveAll(d.fd, true, const_cast<uint8_t*>(buffer), Bytes(count), ByteOffset(lba));
+      if (MoveAll(d.fd, true, const_cast<uint8_t*>(buffer), Bytes(count), ByteOffset(lba))) {
+        return true;
+      }
+      // The window shows what the drive did not take.
+      c.windowCount = 0;
+      return false;
     }
     c.run.resize(Bytes(RUN_SECTORS));
     c.runBase = PlaceBlock(d, lba, count, RUN_SECTORS, down);

@@ -140,6 +140,7 @@ bool OpenDrive(const std::string& path, bool readOnly, VirtualDrive& d, uint64_t
   d.device = st.st_dev;
   d.inode = st.st_ino;
   d.blockDevice = device ? st.st_rdev : 0;
+  d.cache.hasAllSpace = device || uint64_t(st.st_blocks) * 512 >= bytes;
   d.readOnly = readOnly;
   d.readOnlyReason = readOnlyReason;
   OpenDirectReads(d);

@@ -43,7 +43,11 @@ struct DriveCache {
   std::unique_ptr<Lane> writer;  // writes it
   uint64_t lastFirst = 0;        // the last read, which tells a stream
   uint32_t lastCount = 0;
-  bool spaceKnown = false;  // hasAllSpace was found: the file has no hole (a device never has)
+  // The file has space for every sector already, so that writes may wait: a block device has,
+  // and a file whose blocks hold its size (fstat's count, which also holds what a file system
+  // keeps about the file, so a file with a hole smaller than that passes: its write that finds
+  // the host full fails at the sync instead). Found when the drive opens; a file with holes is
+  // written straight through.
   bool hasAllSpace = false;
 };
 

@@ -51,10 +51,7 @@ uint8_t SyncDrive(uint8_t drive) {
 
 bool SyncDrives() {
   bool synced = true;
-  for (VirtualDrive* d : AllDrives()) {
-    synced &= Sync(*d) == 0;
-    ForgetReads(*d);
-  }
+  for (VirtualDrive* d : AllDrives()) synced &= Sync(*d) == 0;
   return synced;
 }
 

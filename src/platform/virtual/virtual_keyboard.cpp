@@ -59,8 +59,11 @@ void AskSource(KeyWait why) {
     std::abort();
   }
   // What the program wrote is on its drives before it waits for the user (the user may then
-  // pull the plug), as it would be on a PC.
+  // pull the plug), as it would be on a PC. While it waits, another program may change the
+  // drives' files: they are read afresh after a wait, but not after a poll, which a program
+  // may make between any two reads of a stream.
   SyncDrives();
+  if (why == KeyWait::READ) ReleaseCaches();
   bool enabled = InterruptsEnabled();
   EnableInterrupts();
   gs_KeySource(why);

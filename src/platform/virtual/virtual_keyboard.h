@@ -18,7 +18,8 @@ enum class KeyWait { POLL, READ };
 constexpr int WAITING_POLLS = 8;
 
 // Asked for input whenever the program reads or polls the keyboard and finds the buffer empty,
-// after every drive written to was synced (vpc::SyncDrives); it may push keys, advance the
+// after every drive written to was synced (vpc::SyncDrives), and before a read also after the
+// drives' caches were released (vpc::ReleaseCaches); it may push keys, advance the
 // clock, or return with nothing. Interrupts are enabled while it
 // runs, as a waiting BIOS keeps them.
 using KeySource = void (*)(KeyWait why);
