@@ -27,7 +27,7 @@ int WriteMenuFile(const char* name) {
   bool written = FileWrite(bytes, 1, size, f) == size;
   written = FileSync(f) == 0 && written;
   written = FileClose(f) == 0 && written;
-  if (!written) FileDelete(name);
+  if (!written) RemovePartialFile(name);
   return written ? 0 : -1;
 }
 

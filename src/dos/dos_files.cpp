@@ -63,6 +63,11 @@ int FileStat(const char* name, struct stat* status) {
   return WithDos([&] { return stat(name, status); });
 }
 
+void RemovePartialFile(const char* name) {
+  struct stat status;
+  if (FileStat(name, &status) == 0 && S_ISREG(status.st_mode)) FileDelete(name);
+}
+
 int FileEof(std::FILE* f) {
   return WithDos([&] { return std::feof(f); });
 }

@@ -16,6 +16,9 @@ int FileExists(const char* name, int mode);  // -1 when the file is absent
 int FileSeek(std::FILE* f, long offset, int whence);
 int FileDelete(const char* name);
 int FileStat(const char* name, struct stat* status);
+// Removes what a failed write left of the file name, when it is a regular file: a name that
+// pointed at a device (/dev/full, say) keeps its device.
+void RemovePartialFile(const char* name);
 int FileEof(std::FILE* f);
 int FilePrintf(std::FILE* f, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 int FileFlush(std::FILE* f);

@@ -137,7 +137,7 @@ int SaveClusterChain(const PartInfo* partition) {
   int result = WriteChain(file, partition, layout, cluster);
   if (FileSync(file) != 0 && result == 0) result = SAVE_WRITE_FAILED;
   if (FileClose(file) != 0 && result == 0) result = SAVE_WRITE_FAILED;
-  if (result != 0) FileDelete(name);
+  if (result != 0) RemovePartialFile(name);
   return result;
 }
 

@@ -141,7 +141,7 @@ void CloseReport(ScanView* view, const char* name, bool stopped) {
   if (FileSync(view->file) != 0) view->fileFailed = true;
   if (FileClose(view->file) != 0) view->fileFailed = true;
   if (view->fileFailed) {
-    FileDelete(name);
+    RemovePartialFile(name);
     ShowError(ERR_NO_SPACE);
   }
 }

@@ -57,7 +57,7 @@ int SectorFileTransfer(uint32_t offset, uint32_t first, uint32_t count, uint32_t
     // means the file is not whole.
     if (FileSync(f) != 0) result = TRANSFER_WRITE_FAILED;
     if (FileClose(f) != 0) result = TRANSFER_WRITE_FAILED;
-    if (result == TRANSFER_WRITE_FAILED) FileDelete(name);
+    if (result == TRANSFER_WRITE_FAILED) RemovePartialFile(name);
     return result;
   }
   result = offset > 0 && FileSeek(f, static_cast<long>(offset), SEEK_SET) != 0

@@ -1,7 +1,5 @@
 #include "surface/surface_report.h"
 
-#include <sys/stat.h>
-
 #include <cstdarg>
 #include <cstring>
 
@@ -32,8 +30,6 @@ bool SurfaceReport::Close() {
   if (FileSync(file_) != 0) failed_ = true;
   if (FileClose(file_) != 0) failed_ = true;
   file_ = nullptr;
-  // Only a file of the report's own is removed, never a device it was pointed at.
-  struct stat status;
-  if (failed_ && FileStat(name_, &status) == 0 && S_ISREG(status.st_mode)) FileDelete(name_);
+  if (failed_) RemovePartialFile(name_);
   return !failed_;
 }

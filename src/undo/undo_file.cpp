@@ -167,7 +167,7 @@ int UndoBegin(const char* name) {
   header[KIND_OFFSET] = 0x01;
   if (FileWrite(header, 1, sizeof header, f) != sizeof header) {
     FileClose(f);
-    FileDelete(name);
+    RemovePartialFile(name);
     return -1;
   }
   gs_UndoFile = f;

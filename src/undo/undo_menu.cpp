@@ -58,7 +58,7 @@ int MakeUndoFile(UndoOperation operation, void* argument, int ask) {
     int endResult = UndoEnd();
     done = operationResult == 0 && endResult == 0;
     // Only a file this recording made is removed; UndoBegin removes its own on failure.
-    if (!done) FileDelete(name);
+    if (!done) RemovePartialFile(name);
   }
   if (!done) {
     if (!ask) {
