@@ -15,7 +15,7 @@ MapLayout LayoutMap(uint64_t tracks) {
   return {static_cast<uint32_t>(k), static_cast<uint32_t>(tracks / k)};
 }
 
-ScanResult ScanSurface(uint32_t first, uint32_t last, SafeArea* table, ScanObserver& observer) {
+ScanResult ScanSurface(uint32_t first, uint32_t last, SafeArea* table, SurfaceObserver& observer) {
   ScanResult result = {0, false};
   if (table != nullptr) ClearSafeAreas(table);
   if (last < first) return result;

@@ -16,9 +16,9 @@ struct MapLayout {
 };
 MapLayout LayoutMap(uint64_t tracks);
 
-class ScanObserver {
+class SurfaceObserver {
  public:
-  virtual ~ScanObserver() = default;
+  virtual ~SurfaceObserver() = default;
   virtual void CylinderStarted(uint32_t cylinder) = 0;
   // A track that failed its verify three times; the drive has been reset.
   virtual void BadTrack(uint32_t cylinder, uint32_t head) = 0;
@@ -36,4 +36,4 @@ struct ScanResult {
 // Verifies cylinders first to last of gs_WorkDrive track by track, one request per track. With
 // a table, the table is cleared first and ends up holding the longest stretches without a bad
 // track, sorted by start; a stopped scan leaves it empty.
-ScanResult ScanSurface(uint32_t first, uint32_t last, SafeArea* table, ScanObserver& observer);
+ScanResult ScanSurface(uint32_t first, uint32_t last, SafeArea* table, SurfaceObserver& observer);

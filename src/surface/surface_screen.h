@@ -14,7 +14,7 @@
 // less than that to verify.
 constexpr uint32_t KEY_CHECK_SECTORS = 16384;
 
-class SurfaceScreen : public ScanObserver {
+class SurfaceScreen : public SurfaceObserver {
  public:
   SurfaceScreen(uint32_t first, uint32_t last, SurfaceReport* report);
 

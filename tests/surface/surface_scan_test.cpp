@@ -13,7 +13,7 @@ namespace {
 constexpr Geometry DISK = {1000, 2, 63};  // 2000 tracks: 5 to a block, 400 blocks
 
 // Records what the scan reports; asks it to stop after stopAfter tracks (0: never).
-class Recorder : public ScanObserver {
+class Recorder : public SurfaceObserver {
  public:
   void CylinderStarted(uint32_t c) override { cylinders.push_back(c); }
   void BadTrack(uint32_t c, uint32_t h) override { bad.push_back({c, h}); }
