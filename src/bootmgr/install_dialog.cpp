@@ -3,6 +3,7 @@
 #include "bootmgr/install_dialog.h"
 
 #include "bootedit/boot_menu_panel.h"
+#include "bootedit/menu_state.h"
 #include "bootmgr/installer.h"
 #include "bootmgr/kernel_data.h"
 #include "bootmgr/place_menu.h"
@@ -78,10 +79,7 @@ bool ChoosePartition(Choice* c, PartList* list) {
   }
   c->tablesRead = true;
   c->fresh = *list;
-  if (!list->savable) {
-    InfoBox("分區狀態錯誤拒絕儲存！");
-    return false;
-  }
+  if (!CheckTableSavable(list)) return false;
   ShowMessageLine(nullptr);
   bool any = false;
   for (int i = 0; i < list->primaryLevelCount; ++i) any = any || UsableRow(list, i);
@@ -152,7 +150,7 @@ bool PreparePartition(Choice* c, PartList* list) {
     // The save writes types only when they changed; with the type already 20h only the flag did.
     list->modified = place->systemId == TYPE_BOOT_MANAGER ? MODIFIED_ACTIVE : MODIFIED_TYPES;
   }
-  if (!IsExtendedType(place->systemId)) place->systemId = place->realSystemId = TYPE_BOOT_MANAGER;
+  place->systemId = place->realSystemId = TYPE_BOOT_MANAGER;
   SetActive(list, place, 0);
   record.installTarget = static_cast<uint8_t>(place->number);
   record.place = *place;
@@ -222,7 +220,7 @@ void Report(int result) {
 }
 
 // Everything up to the write: false when the install does not go ahead.
-bool Prepare(Choice* c, PartList* list, void (*drawPage)()) {
+bool Prepare(Choice* c, PartList* list) {
   ShowMessageLine("%s", INTRO);
   bool hardDisk = gs_HardDiskCount > 0;
   const RowItem items[] = {{27, "1) 硬盤分區[ID20h]", hardDisk},
@@ -246,7 +244,7 @@ bool Prepare(Choice* c, PartList* list, void (*drawPage)()) {
     DropRegion();
     return false;
   }
-  drawPage();
+  if (gs_DrawMainPage != nullptr) gs_DrawMainPage(true);
   RestoreRegion(54, 9, 77, 21);
   DrawBootMenuPanel(gs_MenuBlock.items, gs_MenuBlock.menu.itemCount);
   ShowDescription(*c);
@@ -262,14 +260,14 @@ bool Prepare(Choice* c, PartList* list, void (*drawPage)()) {
 
 }  // namespace
 
-void InstallBootManager(PartList* list, void (*drawPage)()) {
+void InstallBootManager(PartList* list) {
   static Choice c;
   c = Choice{};
   c.record.list = list;
   c.record.place = FirstSectorPlace();
   c.record.installTarget = TARGET_MBR;
   c.record.progress = ShowProgress;
-  if (!Prepare(&c, list, drawPage)) {
+  if (!Prepare(&c, list)) {
     // What the dialog changed in the list is dropped with the install.
     if (c.tablesRead) *list = c.fresh;
     return;

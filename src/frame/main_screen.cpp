@@ -172,7 +172,7 @@ void Preview() {
 }
 
 void Install() {
-  InstallBootManager(&gs_PartList, [] { DrawMainScreen(true); });
+  InstallBootManager(&gs_PartList);
   gs_RedrawMain = 1;
 }
 
