@@ -13,6 +13,7 @@
 
 #include "bench_disk.h"
 #include "bench_timing.h"
+#include "disk/byte_fields.h"
 #include "disk/drive_ops.h"
 #include "disk/drives.h"
 #include "fat/fs_info.h"
@@ -26,16 +27,6 @@ constexpr uint32_t CYLINDERS = (2ULL << 30) / 512 / CYLINDER;
 constexpr uint32_t PER_CLUSTER = 8;
 constexpr double TARGET_RATIO = 1.0;
 
-uint32_t Get(const uint8_t* p, int bytes) {
-  uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
-  return v;
-}
-
-void Put(uint8_t* p, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // The volume with every data cluster taken: the file FULL.BIN from cluster 3 to the last.
 void MakeFullVolume(const std::string& path) {
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
@@ -47,13 +38,13 @@ void MakeFullVolume(const std::string& path) {
   fd = open(path.c_str(), O_RDWR);
   uint8_t boot[512];
   if (pread(fd, boot, 512, 0) != 512) Fail("cannot read the boot sector");
-  uint32_t reserved = Get(boot + 14, 2), perFat = Get(boot + 36, 4);
-  uint32_t total = Get(boot + 32, 4);
+  uint32_t reserved = ReadWord(boot + 14), perFat = ReadDword(boot + 36);
+  uint32_t total = ReadDword(boot + 32);
   uint32_t dataStart = reserved + 2 * perFat;
   uint32_t last = (total - dataStart) / PER_CLUSTER + 1;  // clusters 2..last
   std::vector<uint8_t> fat(size_t{perFat} * 512, 0);
   if (pread(fd, fat.data(), 12, off_t{reserved} * 512) != 12) Fail("cannot read the FAT");
-  for (uint32_t c = 3; c <= last; ++c) Put(&fat[4 * c], c == last ? 0x0FFFFFFF : c + 1, 4);
+  for (uint32_t c = 3; c <= last; ++c) WriteDword(&fat[4 * c], c == last ? 0x0FFFFFFF : c + 1);
   for (int copy = 0; copy < 2; ++copy) {
     off_t at = (off_t{reserved} + off_t{copy} * perFat) * 512;
     if (pwrite(fd, fat.data(), fat.size(), at) != static_cast<ssize_t>(fat.size())) {
@@ -63,9 +54,8 @@ void MakeFullVolume(const std::string& path) {
   uint8_t entry[32] = {};
   std::memcpy(entry, "FULL    BIN", 11);
   entry[11] = 0x20;
-  Put(entry + 20, 0, 2);
-  Put(entry + 26, 3, 2);
-  Put(entry + 28, (last - 2) * PER_CLUSTER * 512, 4);
+  WriteWord(entry + 26, 3);
+  WriteDword(entry + 28, (last - 2) * PER_CLUSTER * 512);
   if (pwrite(fd, entry, 32, off_t{dataStart} * 512) != 32) Fail("cannot write the root");
   close(fd);
 }
@@ -87,7 +77,7 @@ double TimeCount(const std::string& path, uint32_t* freeCount) {
   FreeDrives();
   vpc::RemoveDrives();
   if (result != 0) Fail("BuildFsInfo refused the volume");
-  *freeCount = Get(info + FSINFO_FREE_COUNT, 4);
+  *freeCount = ReadDword(info + FSINFO_FREE_COUNT);
   return seconds;
 }
 

@@ -385,8 +385,7 @@ void StartEntry(int sel) {
     if (item.partition < 5) {
       gs_BootSector[0x25] = drive;
     } else {
-      for (int i = 0; i < 4; ++i)
-        gs_BootSector[0x1C + i] = static_cast<uint8_t>(gs_BootLba >> (8 * i));
+      WriteDword(gs_BootSector + 0x1C, gs_BootLba);
       gs_BootSector[0x25] = Os2DriveLetter(drive, item.partition);
     }
   } else if (drive > 0x80 && item.status < 256 && IsDosType(static_cast<uint8_t>(item.status)) &&

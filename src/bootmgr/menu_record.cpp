@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include "disk/byte_fields.h"
+
 namespace {
 
 constexpr uint8_t MAGIC[MENU_FILE_MAGIC_SIZE] = {'K', 'V', 'N',  ' ',  'B',  'o',  'o',
@@ -73,7 +75,7 @@ int ParseMenuFile(const uint8_t* bytes, size_t size, BootMenuBlock* block) {
 
 int IsLoaderSector(const uint8_t* sector) {
   return memcmp(sector + 3, "KVN_Boot", 8) == 0 && sector[11] == 0x55 && sector[12] == 0xAA &&
-         (sector[13] | sector[14] << 8) >= LOADER_VERSION;
+         ReadWord(sector + 13) >= LOADER_VERSION;
 }
 
 int ParseInstalledMenu(const uint8_t* sectors, BootMenuBlock* block) {

@@ -89,7 +89,7 @@ int RescueBootSector(PartList* list, int index) {
   int type = BuildBootSector(list, index, boot);
   WriteWord(boot + 14, found.reserved);
   if (type == 32) {
-    for (int i = 0; i < 4; ++i) boot[36 + i] = static_cast<uint8_t>(found.perFat >> (8 * i));
+    WriteDword(boot + 36, found.perFat);
     // Without room for the copies at sector 6 the volume has no backup.
     if (found.reserved < FAT32_BACKUP + 3u) WriteWord(boot + 50, 0);
   } else {

@@ -85,8 +85,7 @@ void FormatDirectoryEntry(const uint8_t* entry, char* line, uint8_t* color) {
   snprintf(timeText, sizeof timeText, "%02d:%02d", time >> 11, time >> 5 & 0x3F);
   unsigned long cluster =
       static_cast<unsigned long>(ReadWord(entry + 20)) << 16 | ReadWord(entry + 26);
-  unsigned long size = ReadWord(entry + 28) | static_cast<unsigned long>(ReadWord(entry + 30))
-                                                  << 16;
+  unsigned long size = ReadDword(entry + 28);
   snprintf(line, DIRECTORY_LINE_SIZE, "%s   %-4.4s %10lu  %10.10s %5.5s %10lu  %s", name, kind.text,
            size, dateText, timeText, cluster, attributes);
   *color = kind.color;
