@@ -11,12 +11,6 @@ namespace {
 
 constexpr int NAME_WIDTH = 42;
 
-bool AskName(char* name, bool forWriting) {
-  name[0] = '\0';
-  if (!InputFileName(name, NAME_WIDTH)) return false;
-  return !forWriting || ConfirmOverwrite(name);
-}
-
 }  // namespace
 
 int WriteMenuFile(const char* name) {
@@ -44,13 +38,13 @@ int ReadMenuFile(const char* name) {
 
 int SaveMenuFile() {
   char name[NAME_WIDTH + 1];
-  if (!AskName(name, true)) return -2;
+  if (!AskFileName(name, NAME_WIDTH, true)) return -2;
   return WriteMenuFile(name);
 }
 
 int LoadMenuFile() {
   char name[NAME_WIDTH + 1];
-  if (!AskName(name, false)) return -1;
+  if (!AskFileName(name, NAME_WIDTH, false)) return -1;
   return ReadMenuFile(name);
 }
 

@@ -126,8 +126,7 @@ int SaveClusterChain(const PartInfo* partition) {
   if (asked <= 0) return asked;
 
   char name[CHAIN_FILE_WIDTH + 1];
-  name[0] = '\0';
-  if (!InputFileName(name, CHAIN_FILE_WIDTH) || !ConfirmOverwrite(name)) {
+  if (!AskFileName(name, CHAIN_FILE_WIDTH, true)) {
     NotifyCancelled();
     return 0;
   }

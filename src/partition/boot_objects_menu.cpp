@@ -106,13 +106,9 @@ void Found(void* context, const BootObject* object) {
 int OpenReport(std::FILE** file, char* name) {
   *file = nullptr;
   if (!AskYesNo(BOX_DIALOGUE, "是 否 將 結 果 存 檔 ？")) return 1;
-  for (;;) {
-    name[0] = '\0';
-    if (!InputFileName(name, NAME_WIDTH)) {
-      NotifyCancelled();
-      return 0;
-    }
-    if (ConfirmOverwrite(name)) break;
+  if (!AskNameToWrite(name, NAME_WIDTH)) {
+    NotifyCancelled();
+    return 0;
   }
   *file = FileOpen(name, "w");
   if (*file == nullptr) {

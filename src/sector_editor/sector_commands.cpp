@@ -17,14 +17,6 @@ namespace {
 constexpr int FILE_NAME_WIDTH = 42;
 constexpr const char* OVERWRITE_QUESTION = "確 定 從 目 前 扇 區 覆 寫 ？";
 
-// A file name that may be written or read; false after Escape, an empty name, or (when the file
-// is to be written) No to overwriting it.
-bool AskFileName(char* name, bool forWriting) {
-  name[0] = '\0';
-  if (!InputFileName(name, FILE_NAME_WIDTH)) return false;
-  return !forWriting || ConfirmOverwrite(name);
-}
-
 // The file's size, 7FFFFFFFh for one beyond 31 bits; false when it cannot be found out.
 bool FileSize(const char* name, uint32_t* size) {
   struct stat st;
@@ -67,7 +59,7 @@ void FillCommand(uint32_t lba, const SectorSpan& span) {
 
 void SaveCommand(uint32_t lba, const SectorSpan& span) {
   char name[FILE_NAME_WIDTH + 1];
-  if (!AskFileName(name, true)) return;
+  if (!AskFileName(name, FILE_NAME_WIDTH, true)) return;
   uint32_t largest = LargestRun(lba, span), count = 1;
   ShowMessageLine("請 輸 入 欲 儲 存 的 扇 區 數 (1-%lu)： ", static_cast<unsigned long>(largest));
   uint16_t key = InputNumber(&count, 1, largest, 10, INPUT_ESCAPE);
@@ -79,7 +71,7 @@ void SaveCommand(uint32_t lba, const SectorSpan& span) {
 
 void RestoreCommand(uint32_t lba, const SectorSpan& span) {
   char name[FILE_NAME_WIDTH + 1];
-  if (!AskFileName(name, false)) return;
+  if (!AskFileName(name, FILE_NAME_WIDTH, false)) return;
   uint32_t size;
   if (!FileSize(name, &size)) {
     ShowError(ERR_FILE_OPEN);

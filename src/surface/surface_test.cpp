@@ -14,15 +14,6 @@ namespace {
 
 constexpr const char* NO_BAD_TRACK = "沒 有 發 現 損 壞 磁 軌 ！";
 
-// A name the report may be written to; false after Esc or an empty name.
-bool AskReportName(char* name) {
-  for (;;) {
-    name[0] = '\0';
-    if (!InputFileName(name, REPORT_NAME_WIDTH)) return false;
-    if (ConfirmOverwrite(name)) return true;
-  }
-}
-
 void WriteSafeAreas(SurfaceReport& report, const SafeArea* table) {
   report.Printf("\n\n%s\n", "------------- 安全區域表 -------------");
   report.Printf("%-4s%8s%8s%17s\n", "編號", "啟始", "結束", "安全區域容量");
@@ -41,7 +32,7 @@ void SurfaceTest(uint32_t firstCylinder, uint32_t lastCylinder, SafeArea* table)
   SurfaceReport report;
   if (AskYesNo(BOX_DIALOGUE, "是 否 將 結 果 存 檔 ？")) {
     char name[REPORT_NAME_WIDTH + 1];
-    if (!AskReportName(name)) {
+    if (!AskNameToWrite(name, REPORT_NAME_WIDTH)) {
       NotifyCancelled();
       return;
     }

@@ -182,3 +182,17 @@ int ConfirmOverwrite(const char* name) {
   if (FileExists(name, F_OK) == -1) return 1;
   return AskYesNo(BOX_WARNING, "此檔已存在，要覆蓋它嗎？");
 }
+
+int AskFileName(char* name, int width, bool forWriting) {
+  name[0] = '\0';
+  if (!InputFileName(name, width)) return 0;
+  return !forWriting || ConfirmOverwrite(name);
+}
+
+int AskNameToWrite(char* name, int width) {
+  for (;;) {
+    name[0] = '\0';
+    if (!InputFileName(name, width)) return 0;
+    if (ConfirmOverwrite(name)) return 1;
+  }
+}

@@ -40,3 +40,9 @@ int AskYesNoOnLine(const char* text);
 int InputFileName(char* name, int width);
 // 1 when the file does not exist or the user allows overwriting it.
 int ConfirmOverwrite(const char* name);
+// A file name typed in from empty: 1 when one is given and, for a file to be written, may be
+// overwritten; 0 after Escape, an empty name or No to overwriting.
+int AskFileName(char* name, int width, bool forWriting);
+// A name of a file to write, asked again after No to overwriting: 0 only after Escape or an
+// empty name.
+int AskNameToWrite(char* name, int width);

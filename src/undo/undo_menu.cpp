@@ -35,21 +35,12 @@ int OfferUndo(int (*write)(PartList*, int, int), PartList* list, int destructive
 
 const UndoOffer UNDO_OFFER = {OfferUndo};
 
-// Asks for a name until one is given that may be written; false after Escape or an empty name.
-bool AskFileName(char* name) {
-  for (;;) {
-    name[0] = '\0';
-    if (!InputFileName(name, UNDO_NAME_WIDTH)) return false;
-    if (ConfirmOverwrite(name)) return true;
-  }
-}
-
 }  // namespace
 
 int MakeUndoFile(UndoOperation operation, void* argument, int ask) {
   if (ask && !AskYesNo(BOX_DIALOGUE, "是 否 創 建 UNDO 檔 ？")) return 0;
   char name[UNDO_NAME_WIDTH + 1];
-  if (!AskFileName(name)) return 1;
+  if (!AskNameToWrite(name, UNDO_NAME_WIDTH)) return 1;
   bool done = false;
   if (UndoBegin(name) == 0) {
     ShowMessageLine("正 在 創 建 UNDO 檔．．．");
