@@ -5,7 +5,6 @@
 namespace {
 
 constexpr uint8_t FIRST_HARD_DISK = 0x80;
-constexpr uint16_t UNREADABLE = TABLE_INVALID | TABLE_DISK_FAILED | TABLE_IO_FAILED;
 
 bool SortsBefore(const HiddenRef& ref, uint8_t drive, uint8_t partition) {
   return ref.drive < drive || (ref.drive == drive && ref.partition < partition);
@@ -63,7 +62,7 @@ void PruneHiddenList(BootItem* item, PartList* list) {
       // The list is sorted: every pair from here on names a drive this PC does not have.
       if (current - FIRST_HARD_DISK >= gs_HardDiskCount) break;
       uint16_t problems = ReadPartitionTables(HardDisk(current - FIRST_HARD_DISK + 1), list, 0);
-      dropDrive = (problems & UNREADABLE) != 0;
+      dropDrive = (problems & TABLE_UNREADABLE) != 0;
     }
     if (dropDrive) continue;
     if (ref.partition > list->lastNumber) {

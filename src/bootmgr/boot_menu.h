@@ -55,6 +55,9 @@ struct __attribute__((packed)) BootItem {
 };
 static_assert(sizeof(BootItem) == 106, "boot menu entry layout");
 
+// What a menu block's signature holds, its terminating zero included.
+constexpr char MENU_SIGNATURE[9] = "Korvana.";
+
 // The signature, the header and the entries: the front of the kernel's data block.
 struct __attribute__((packed)) BootMenuBlock {
   char signature[9];

@@ -12,6 +12,9 @@
 #include "partition/mbr_code.h"
 #include "partition/partition_save.h"
 
+// The data block fills its sectors without reaching the code behind them.
+static_assert(KERNEL_DATA_SIZE <= BOOT_DATA_SECTORS * 512, "the kernel's data block");
+
 namespace {
 
 // Loader sector fields.

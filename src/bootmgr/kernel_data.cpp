@@ -27,8 +27,7 @@ constexpr int CopyText(char* dest, const char* text) {
 
 constexpr KernelData MakeKernelData() {
   KernelData d{};
-  const char signature[] = "Korvana.";
-  for (int i = 0; i < 9; ++i) d.menuBlock.signature[i] = signature[i];
+  for (int i = 0; i < 9; ++i) d.menuBlock.signature[i] = MENU_SIGNATURE[i];
   d.menuBlock.menu.timer = -1;
   d.countdown = -1;
 

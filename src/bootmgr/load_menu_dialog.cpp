@@ -11,8 +11,6 @@ namespace {
 
 enum Source { FROM_PARTITION = 1, FROM_MBR, FROM_FLOPPY, FROM_FILE };
 
-constexpr uint16_t TABLE_UNREADABLE = TABLE_INVALID | TABLE_DISK_FAILED | TABLE_IO_FAILED;
-
 int BootManagerPartition(const PartList* list, int index) {
   const PartInfo& r = list->entries[index];
   return r.number >= 1 && r.number <= 4 && r.realSystemId == TYPE_BOOT_MANAGER;

@@ -16,7 +16,6 @@ constexpr int BLANKS_AT = HEADER_AT + sizeof(BootMenu);
 constexpr int MAX_TIMER = 99;
 static_assert(BLANKS_AT + 30 == MENU_FILE_HEAD_SIZE, "menu file head layout");
 
-constexpr char SIGNATURE[9] = "Korvana.";
 constexpr int LOADER_VERSION = 0xA001;
 
 bool ItemIsSound(const BootItem& item) {
@@ -82,6 +81,6 @@ int ParseInstalledMenu(const uint8_t* sectors, BootMenuBlock* block) {
   static_assert(sizeof(BootMenuBlock) <= INSTALLED_MENU_SECTORS * 512, "the menu's sectors");
   BootMenuBlock read;
   memcpy(&read, sectors, sizeof read);
-  if (memcmp(read.signature, SIGNATURE, sizeof SIGNATURE) != 0) return -1;
+  if (memcmp(read.signature, MENU_SIGNATURE, sizeof MENU_SIGNATURE) != 0) return -1;
   return Take(read.menu, read.items, block);
 }

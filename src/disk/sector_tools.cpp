@@ -55,10 +55,13 @@ int CopySectors(DriveInfo* d, uint32_t sourceLba, uint32_t targetLba, uint32_t c
   uint32_t target = backwards ? targetLba + count - COPY_CHUNK : targetLba;
   int result = 0;
   uint32_t failed = 0;
-  while (remaining > COPY_CHUNK) {
-    int status = CopyChunk(d, source, target, COPY_CHUNK, buffer);
+  auto copy = [&](uint32_t sectors) {
+    int status = CopyChunk(d, source, target, sectors, buffer);
     result |= status;
     if (status != 0) ++failed;
+  };
+  while (remaining > COPY_CHUNK) {
+    copy(COPY_CHUNK);
     source += step;
     target += step;
     if (remaining % 256 == 0) ShowPercent(total - remaining, total);
@@ -69,9 +72,7 @@ int CopySectors(DriveInfo* d, uint32_t sourceLba, uint32_t targetLba, uint32_t c
       source += COPY_CHUNK - remaining;
       target += COPY_CHUNK - remaining;
     }
-    int status = CopyChunk(d, source, target, remaining, buffer);
-    result |= status;
-    if (status != 0) ++failed;
+    copy(remaining);
   }
   if (failedChunks != nullptr) *failedChunks = failed;
   ShowDone();

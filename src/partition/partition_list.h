@@ -40,6 +40,8 @@ constexpr uint16_t TABLE_TOO_MANY = 0x04;     // partitions beyond the list's li
 constexpr uint16_t TABLE_DISK_FAILED = 0x08;  // the drive failed detection
 constexpr uint16_t TABLE_IO_FAILED = 0x10;    // a table sector could not be read
 constexpr uint16_t TABLE_OVERLAP = 0x20;      // validation found overlapping or broken records
+// The problems after which the list says nothing about the disk.
+constexpr uint16_t TABLE_UNREADABLE = TABLE_INVALID | TABLE_DISK_FAILED | TABLE_IO_FAILED;
 
 // Record numbers of free blocks.
 constexpr int16_t FREE_PRIMARY = 0;
