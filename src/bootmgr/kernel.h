@@ -31,6 +31,9 @@ bool IsHiddenType(uint8_t type);          // standard hidden, or 26h
 // The entry's type with hiding undone; a 26h whose saved-type bytes are both 0 gives 0.
 uint8_t RealType(const uint8_t* table, int slot);
 
+// Reads one sector of a disk (kernel_boot.cpp): 0, or the BIOS status.
+int ReadSector(uint8_t drive, uint32_t lba, void* buffer);
+
 // Starting the chosen system (kernel_boot.cpp).
 int LocatePartitionEntry(uint8_t drive, int partition, uint32_t* base, uint8_t* table);
 int FindExtendedEntry(const uint8_t* table);

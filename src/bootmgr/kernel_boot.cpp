@@ -57,10 +57,6 @@ int TransferSector(uint8_t op, uint8_t drive, uint32_t lba, void* buffer) {
   return KernelDiskIo(op, &request, buffer);
 }
 
-int ReadSector(uint8_t drive, uint32_t lba, void* buffer) {
-  return TransferSector(KDISK_READ, drive, lba, buffer);
-}
-
 void WriteSector(uint8_t drive, uint32_t lba, const void* buffer) {
   TransferSector(KDISK_WRITE, drive, lba, const_cast<void*>(buffer));
 }
@@ -68,6 +64,13 @@ void WriteSector(uint8_t drive, uint32_t lba, const void* buffer) {
 // A table sector is read and the signature checked; anything else is no table.
 bool ReadTable(uint8_t drive, uint32_t lba, uint8_t* table) {
   return ReadSector(drive, lba, table) == 0 && HasSignature(table);
+}
+
+// The EBR that ebr links to, in a chain whose first EBR is at base: false at the chain's end.
+bool NextEbr(const uint8_t* ebr, uint32_t base, uint32_t* lba) {
+  if (!IsExtendedType(ebr[SECOND_ENTRY + 4])) return false;
+  *lba = base + StartOf(ebr, SECOND_ENTRY);
+  return true;
 }
 
 void CopyToLowMemory(uint16_t offset, const uint8_t* bytes) {
@@ -107,8 +110,7 @@ void HideLogicals(uint8_t drive, uint32_t base, uint8_t* ebr, PairWalk* pairs) {
       if (HideEntry(ebr, 0) != 0) WriteSector(drive, lba, ebr);
       while (pairs->On(drive) && pairs->Partition() == number) ++pairs->at;
     }
-    if (!IsExtendedType(ebr[SECOND_ENTRY + 4])) return;
-    lba = base + StartOf(ebr, SECOND_ENTRY);
+    if (!NextEbr(ebr, base, &lba)) return;
   }
 }
 
@@ -141,6 +143,10 @@ bool IsFatPrimaryType(uint8_t type) {
 }
 
 }  // namespace
+
+int ReadSector(uint8_t drive, uint32_t lba, void* buffer) {
+  return TransferSector(KDISK_READ, drive, lba, buffer);
+}
 
 bool IsExtendedType(uint8_t type) {
   return type == 0x05 || type == 0x0F || type == 0x85;
@@ -192,8 +198,7 @@ int LocatePartitionEntry(uint8_t drive, int partition, uint32_t* base, uint8_t* 
       *base = lba;
       break;
     }
-    if (!IsExtendedType(table[SECOND_ENTRY + 4])) return -1;
-    lba = extendedStart + StartOf(table, SECOND_ENTRY);
+    if (!NextEbr(table, extendedStart, &lba)) return -1;
   }
   return TABLE_OFFSET;
 }
@@ -248,8 +253,7 @@ void UnhideAllDisks() {
     for (int links = 0; links < MAX_CHAIN_LINKS; ++links) {
       if (!ReadTable(d, lba, table)) break;
       if (UnhideEntry(table, 0) != 0) WriteSector(d, lba, table);
-      if (!IsExtendedType(table[SECOND_ENTRY + 4])) break;
-      lba = base + StartOf(table, SECOND_ENTRY);
+      if (!NextEbr(table, base, &lba)) break;
     }
   }
 }
@@ -367,8 +371,7 @@ uint8_t Os2DriveLetter(uint8_t drive, int partition) {
       if (!ReadTable(disk, lba, table)) break;
       if (IsFatPrimaryType(table[TABLE_OFFSET + 4])) ++count;
       if (disk == drive && number == partition) break;
-      if (!IsExtendedType(table[SECOND_ENTRY + 4])) break;
-      lba = base + StartOf(table, SECOND_ENTRY);
+      if (!NextEbr(table, base, &lba)) break;
     }
   }
   return count;

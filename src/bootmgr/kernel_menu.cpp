@@ -7,6 +7,7 @@
 #include "bios/swap_control.h"
 #include "bootmgr/kernel.h"
 #include "bootmgr/kernel_data.h"
+#include "disk/byte_fields.h"
 #include "platform/pc.h"
 #include "screen/text_screen.h"
 
@@ -46,20 +47,13 @@ uint16_t ItemStatus(const BootItem& item) {
   uint32_t base;
   int offset = LocatePartitionEntry(item.bootDrive, item.partition, &base, gs_TableSector);
   if (offset < 0 || gs_TableSector[offset + 4] == 0) return STATUS_NOT_BOOTABLE;
-  const uint8_t* entry = gs_TableSector + offset;
-  DiskRequest request = {};
-  request.lba =
-      base + (entry[8] | static_cast<uint32_t>(entry[9]) << 8 |
-              static_cast<uint32_t>(entry[10]) << 16 | static_cast<uint32_t>(entry[11]) << 24);
-  request.drive = item.bootDrive;
-  request.count = 1;
-  if (KernelDiskIo(KDISK_READ, &request, gs_FirstSector) != 0) return STATUS_NOT_BOOTABLE;
+  uint32_t start = base + ReadDword(gs_TableSector + offset + 8);
+  if (ReadSector(item.bootDrive, start, gs_FirstSector) != 0) return STATUS_NOT_BOOTABLE;
   if ((gs_FirstSector[0] | gs_FirstSector[1] | gs_FirstSector[2] | gs_FirstSector[3]) == 0 ||
       gs_FirstSector[510] != 0x55 || gs_FirstSector[511] != 0xAA) {
     return STATUS_NOT_BOOTABLE;
   }
-  uint8_t type = entry[4];
-  if (type != 0x26) return IsStandardHiddenType(type) ? type & 0x0F : type;
+  // The slot's type with hiding undone: never 0 but for a 26h without its saved type.
   int slot = item.partition < 5 ? item.partition - 1 : 0;
   uint8_t real = RealType(gs_TableSector, slot);
   return real != 0 ? real : STATUS_NO_BACKUP_ID;
