@@ -74,10 +74,7 @@ int Step(uint16_t key) {
 int EditSectorBytes(uint32_t lba, uint8_t* buffer, int half) {
   uint8_t copy[512];
   std::memcpy(copy, buffer, sizeof copy);
-  SetColor(0x3E);
-  ClearArea(1, 20, 78, 20);  // row 21 inside the frame
-  c_printf_at(3, 21,
-              "[\x18][\x19][←][→]:選擇，[s-Tab]/[Tab]:切換欄位，[F3]:切換編輯區，[ESC]:結束編輯");
+  DrawHelpRow("[\x18][\x19][←][→]:選擇，[s-Tab]/[Tab]:切換欄位，[F3]:切換編輯區，[ESC]:結束編輯");
   SetColor(HEX_COLOR);
   int position = 256 * half, shown = half;
   bool characters = false;

@@ -44,6 +44,12 @@ void DrawHexByte(int position, uint8_t value, uint8_t color) {
   SetColor(HEX_COLOR);
 }
 
+void DrawHelpRow(const char* text) {
+  SetColor(0x3E);
+  ClearArea(1, 20, 78, 20);  // row 21 inside the frame
+  c_printf_at(3, 21, "%s", text);
+}
+
 void DrawHexHalf(const uint8_t* bytes, const uint8_t* reference, int half) {
   for (int r = 0; r < 16; ++r) {
     int offset = 256 * half + 16 * r;
@@ -80,10 +86,7 @@ void ShowSector(uint32_t lba, const uint8_t* buffer, int half, int mode) {
   } else {
     DrawHexHalf(buffer, nullptr, half);
     PrintPosition(lba, false);
-    SetColor(0x3E);
-    ClearArea(1, 20, 78, 20);  // row 21 inside the frame
-    c_printf_at(3, 21,
-                "[E]:編輯， [F]:填滿， [S]:存檔， [R]:由檔案回存目前扇區， [H/B/D]:切換顯示");
+    DrawHelpRow("[E]:編輯， [F]:填滿， [S]:存檔， [R]:由檔案回存目前扇區， [H/B/D]:切換顯示");
     ShowMessageLine("[\x18][\x19]:扇區  [←][→]:磁頭  [PgUp][PgDn]:磁柱  [F3]:重定扇區");
   }
   MoveTo(78, 23);

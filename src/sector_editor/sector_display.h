@@ -21,3 +21,5 @@ inline int HexRow(int position) {
 void DrawHexHalf(const uint8_t* bytes, const uint8_t* reference, int half);
 // Draws one byte in both columns in color.
 void DrawHexByte(int position, uint8_t value, uint8_t color);
+// The help row below the display (row 21), in its colour, which stays set.
+void DrawHelpRow(const char* text);
