@@ -58,8 +58,7 @@ bool ChooseFloppy(Choice* c) {
 }
 
 bool ChooseMbr(Choice* c) {
-  ShowMessageLine("欲 安 裝 到 那 部 硬 盤 ？");
-  c->disk = ChooseDisk(0, 0);
+  c->disk = AskHardDisk("欲 安 裝 到 那 部 硬 盤 ？");
   if (c->disk < 1) return false;
   c->record.drive = HardDisk(c->disk);
   c->record.installTarget = TARGET_MBR;
@@ -68,8 +67,7 @@ bool ChooseMbr(Choice* c) {
 }
 
 bool ChoosePartition(Choice* c, PartList* list) {
-  ShowMessageLine("欲 安 裝 到 那 部 硬 盤 ？");
-  c->disk = ChooseDisk(0, 0);
+  c->disk = AskHardDisk("欲 安 裝 到 那 部 硬 盤 ？");
   if (c->disk < 1) return false;
   c->record.drive = HardDisk(c->disk);
   uint16_t problems = ReadPartitionTables(c->record.drive, list, 1);

@@ -27,8 +27,7 @@ int FromFile() {
 // chosen or the tables could not be read.
 int ChoosePartition(PartList* list, DriveInfo** drive, uint32_t* lba) {
   if (CheckNoPendingEdit()) return 1;
-  ShowMessageLine("讀 取 那 部 硬 盤 ？");
-  int disk = ChooseDisk(0, 0);
+  int disk = AskHardDisk("讀 取 那 部 硬 盤 ？");
   if (disk < 1) return 1;
   *drive = HardDisk(disk);
   uint16_t problems = ReadPartitionTables(*drive, list, 1);
@@ -61,8 +60,7 @@ int LoadMenuFrom(PartList* list) {
     if (floppy < 1) return 1;
     drive = FloppyDrive(floppy);
   } else if (source == FROM_MBR) {
-    ShowMessageLine("讀 取 那 部 硬 盤 ？");
-    int disk = ChooseDisk(0, 0);
+    int disk = AskHardDisk("讀 取 那 部 硬 盤 ？");
     if (disk < 1) return 1;
     drive = HardDisk(disk);
   } else {

@@ -2,6 +2,7 @@
 
 #include "bios/keyboard.h"
 #include "disk/drives.h"
+#include "partition/partition_tool.h"
 #include "ui/input_dialogs.h"
 #include "ui/menu.h"
 #include "ui/panels.h"
@@ -31,4 +32,9 @@ int AskFloppyNumber(const char* prompt) {
   uint32_t number = 1;
   if (InputNumber(&number, 1, gs_FloppyCount, 2, INPUT_ESCAPE) == KEY_ESC) return 0;
   return static_cast<int>(number);
+}
+
+int AskHardDisk(const char* prompt) {
+  ShowMessageLine("%s", prompt);
+  return ChooseDisk(0, 0);
 }

@@ -1,5 +1,5 @@
 // The questions that the installer and the menu loader share: a choice of items side by side on
-// the message row, and the number of a floppy drive.
+// the message row, and the number of a floppy drive or a hard disk.
 #pragma once
 
 struct RowItem {
@@ -14,3 +14,6 @@ int ChooseOnMessageRow(const RowItem* items, int count);
 // Shows prompt on the message line and asks for a floppy number of two digits: the number, or 0
 // after Escape.
 int AskFloppyNumber(const char* prompt);
+// Shows prompt on the message line and lets the user choose a hard disk: its number, or below 1
+// after Escape.
+int AskHardDisk(const char* prompt);
