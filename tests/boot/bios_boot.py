@@ -27,41 +27,34 @@ from qemu_machine import MachineError
 BOCHS_SECONDS = 10
 FAT_SECONDS = 4           # the FAT boot program waits for a key: the run ends at its limit
 DOSBOX_SECONDS = 20
-COUNTDOWN = (17, 62, 6)   # row, column and width of the menu's countdown
-FRAME = 0xCD              # what the menu frame shows there once the countdown is over
-TWO_ITEMS = "item One 80 1\nitem Two 80 2\n"
 
 
-def bochs_boot(run, images, **options):
+def bochs_boot(run, images):
     """One Bochs run; the probe report and ScreenCells as the run ended."""
     report, memory = bochs_machine.run(run.args.bochs, run.work, images, BOCHS_SECONDS,
-                                       dumps=[("cells", run.cells_at, bm.CELLS_SIZE)], **options)
+                                       dumps=[("cells", run.cells_at, bm.CELLS_SIZE)])
     return bm.PROBE.search(report), memory["cells"]
 
 
 def after_countdown(preview):
     """The preview as the menu leaves it when its countdown runs out."""
-    row, column, width = COUNTDOWN
+    row, column, width = bm.COUNTDOWN
     cells = bytearray(preview)
     for i in range(width):
-        cells[2 * (row * 80 + column + i)] = FRAME
+        cells[2 * (row * 80 + column + i)] = bm.FRAME
     return bytes(cells)
 
 
 def bochs_manager_mbr(run):
     """An MBR install with a countdown of 1: the menu, the same as the console's preview, then
     partition 2 started as a standard MBR starts it, and its active flag written back."""
-    images = run.prepare(f"timer 1\ndefault 2\n{TWO_ITEMS}", [run.disk(bm.STANDARD, 0xA0)])
+    images = run.prepare(f"timer 1\ndefault 2\n{bm.TWO_ITEMS}", [run.disk(bm.STANDARD, 0xA0)])
     report, cells = bochs_boot(run, images)
     faults = []
     if cells != after_countdown(run.preview):
         faults.append(bm.cell_faults(cells, after_countdown(run.preview)))
-    bm.expect(faults, report, part="02", dl="80", si="07CE", bp="07CE", bx="7C00", sp="7C00",
-              ds="0000", es="0000", ss="0000")
-    table = bm.read_sectors(images[0], 1)
-    flags = [table[td.TABLE + 16 * slot] for slot in range(4)]
-    if flags != [0, 0x80, 0, 0]:
-        faults.append(f"boot flags after the start: {flags}")
+    bm.expect(faults, report, part="02", **bm.STANDARD_START)
+    bm.expect_active(faults, bm.read_sectors(images[0], 1), 1)
     return faults
 
 
@@ -98,7 +91,7 @@ def bochs_fat_boot(run):
         if isinstance(disk, list):
             return disk
         _, memory = bochs_machine.run(run.args.bochs, directory, [disk], FAT_SECONDS,
-                                      dumps=[("screen", fat_boot.VGA_TEXT, 4000)])
+                                      dumps=[("screen", mbr_boot.VGA_TEXT, 4000)])
         text = memory["screen"][0::2].decode("cp437")
         if fat_boot.MESSAGE not in text or fat_boot.SECOND_LINE not in text:
             return [f"no message on the screen: {text.split()!r}"]
@@ -137,21 +130,18 @@ def dosbox_standard_mbr(run):
 def dosbox_manager_mbr(run):
     """An MBR install whose loader DOSBox enters with DL = 00h: the kernel still loads from the
     hard disk, the countdown starts partition 2 and the active flag is written back by CHS."""
-    images = run.prepare(f"timer 1\ndefault 2\n{TWO_ITEMS}", [run.disk(bm.STANDARD, 0xA0)])
+    images = run.prepare(f"timer 1\ndefault 2\n{bm.TWO_ITEMS}", [run.disk(bm.STANDARD, 0xA0)])
     faults = []
     bm.expect(faults, dosbox_report(run, images), part="02", dl="80", si="07CE", ds="0000",
               es="0000", ss="0000")
-    table = bm.read_sectors(images[0], 1)
-    flags = [table[td.TABLE + 16 * slot] for slot in range(4)]
-    if flags != [0, 0x80, 0, 0]:
-        faults.append(f"boot flags after the start: {flags}")
+    bm.expect_active(faults, bm.read_sectors(images[0], 1), 1)
     return faults
 
 
 def dosbox_floppy(run):
     """A floppy install booted from the floppy: its loader reads the kernel across the floppy's
     heads and cylinders, and the kernel starts a partition of the hard disk."""
-    images = run.prepare(f"timer 0\ndefault 2\n{TWO_ITEMS}", [run.disk(bm.STANDARD, 0xA0)],
+    images = run.prepare(f"timer 0\ndefault 2\n{bm.TWO_ITEMS}", [run.disk(bm.STANDARD, 0xA0)],
                          target="floppy")
     faults = []
     bm.expect(faults, dosbox_report(run, images, floppy=images[-1]), part="02", dl="80")
@@ -188,10 +178,7 @@ def main():
         faults = scenario(bm.Run(args, name))
     except (MachineError, bochs_machine.BochsError, dosbox_machine.DosboxError) as error:
         faults = [str(error)]
-    for fault in faults:
-        print(fault)
-    print(f"{name}: {'FAILED' if faults else 'passed'}")
-    return 1 if faults else 0
+    return bm.print_verdict(name, faults)
 
 
 if __name__ == "__main__":

@@ -37,6 +37,13 @@ C = td.CYLINDER
 # each on whole cylinders.
 STANDARD = [(0x06, C, 2 * C, True), (0x0B, 3 * C, 2 * C, True), (0x83, 5 * C, 2 * C, False)]
 FLOPPY_SECTORS = 2880
+TWO_ITEMS = "item One 80 1\nitem Two 80 2\n"
+COUNTDOWN = (17, 62, 6)   # row, column and width of the menu's countdown
+FRAME = 0xCD              # what the menu frame shows there once the countdown is over
+COUNTDOWN_OVER = bytes([FRAME]) * COUNTDOWN[2]
+# The registers of a partition boot sector that a standard MBR started from 80h.
+STANDARD_START = dict(dl="80", si="07CE", bp="07CE", bx="7C00", sp="7C00", ds="0000", es="0000",
+                      ss="0000")
 
 
 class Run:
@@ -94,8 +101,7 @@ class Run:
             arguments += ["--disk", image]
         chooser = "key Enter\n" if len(images) > 1 else ""
         if target == "partition":
-            # The console runs in the work folder: the name is short enough for its file name input.
-        # The standard MBR code starts the active partition that the install makes.
+            # The standard MBR code starts the active partition that the install makes.
             done = self.console(["/mbr"] + arguments, "key Enter\n")
             if done.returncode != 0:
                 raise MachineError(f"/mbr failed with status {done.returncode}")
@@ -109,6 +115,7 @@ class Run:
             steps = f"key G\nkey 1\n{chooser}{place_keys}key y\nkey n\n"
         else:
             steps = f"key G\nkey 2\n{chooser}key y\nkey n\n"
+        # The console runs in the work folder: the name is short enough for its file name input.
         script = (f"key Enter\nkey L\nkey 4\ntext menu.kvn\nkey Enter\n{steps}"
                   "shot installed\nkey Enter\nkey q\nkey Enter\n")
         done = self.console(arguments, script)
@@ -166,6 +173,14 @@ class Run:
             return None
         return PROBE.search(machine.report())
 
+    def choose(self, images, *keys, floppy=False):
+        """Boots the images, waits for the menu and sends the keys: the faults of the menu
+        against the preview, and the probe report."""
+        with self.machine(images, floppy) as machine:
+            faults = self.wait_for_menu(machine)
+            self.keys(machine, *keys)
+            return faults, self.probe_report(machine)
+
 
 def screen_cells_offset(map_path):
     with open(map_path) as f:
@@ -186,6 +201,10 @@ def row_text(cells, row, column, size):
     return bytes(cells[2 * (row * 80 + column + i)] for i in range(size))
 
 
+def countdown(cells):
+    return row_text(cells, *COUNTDOWN)
+
+
 def expect(faults, report, **fields):
     if report is None:
         faults.append("no probe report")
@@ -200,6 +219,21 @@ def read_sectors(path, count):
         return f.read(count * td.SECTOR)
 
 
+def expect_active(faults, mbr, slot):
+    """The table of the sector holds the active flag in the slot's entry alone."""
+    flags = [mbr[td.TABLE + 16 * i] for i in range(4)]
+    if flags != [0x80 if i == slot else 0 for i in range(4)]:
+        faults.append(f"boot flags after the start: {flags}")
+
+
+def print_verdict(name, faults):
+    """Prints the faults and the verdict: the exit status."""
+    for fault in faults:
+        print(fault)
+    print(f"{name}: {'FAILED' if faults else 'passed'}")
+    return 1 if faults else 0
+
+
 def scenario_menu(run):
     """An MBR install: the menu, Down and Enter: partition 2 starts as a standard MBR starts it;
     the active flag and the last choice are written back; the table bytes of the MBR stayed."""
@@ -212,16 +246,11 @@ def scenario_menu(run):
     installed = read_sectors(images[0], 1)
     if installed[0x1A0:0x1FE] != before[0x1A0:0x1FE]:
         faults.append("the install changed the MBR's bytes 1A0h-1FDh")
-    with run.machine(images) as machine:
-        faults += run.wait_for_menu(machine)
-        run.keys(machine, "down", "ret")
-        report = run.probe_report(machine)
-    expect(faults, report, part="02", dl="80", si="07CE", bp="07CE", bx="7C00", sp="7C00",
-           ds="0000", es="0000", ss="0000")
+    shown, report = run.choose(images, "down", "ret")
+    faults += shown
+    expect(faults, report, part="02", **STANDARD_START)
     image = read_sectors(images[0], 2)
-    flags = [image[td.TABLE + 16 * slot] for slot in range(4)]
-    if flags != [0, 0x80, 0, 0]:
-        faults.append(f"boot flags after the start: {flags}")
+    expect_active(faults, image, 1)
     if image[td.SECTOR + 14] != 2:
         faults.append(f"defaultItem on disk: {image[td.SECTOR + 14]}, expected 2")
     return faults
@@ -232,33 +261,28 @@ def scenario_partition(run):
     cylinder 0 free, partitions 1 and 2, the free block): the standard MBR starts it, its loader
     the kernel, and the menu starts partition 1."""
     disk = run.disk(STANDARD[:2], 0xA0)
-    images = run.prepare("timer -1\nitem One 80 1\nitem Two 80 2\n", [disk], target="partition",
+    images = run.prepare(f"timer -1\n{TWO_ITEMS}", [disk], target="partition",
                          place_keys="key Down 3\nkey Enter\nkey 1\n")
     faults = []
     mbr = read_sectors(images[0], 1)
     third = mbr[td.TABLE + 32:td.TABLE + 48]
     if third[0] != 0x80 or third[4] != 0x20 or third[8:12] != (5 * C).to_bytes(4, "little"):
         faults.append(f"the third entry is {third.hex()}, not an active type 20h at {5 * C}")
-    with run.machine(images) as machine:
-        faults += run.wait_for_menu(machine)
-        run.keys(machine, "ret")
-        report = run.probe_report(machine)
+    shown, report = run.choose(images, "ret")
+    faults += shown
     expect(faults, report, part="01", dl="80")
     return faults
 
 
 def scenario_floppy(run):
     """A floppy install boots from the floppy and starts a partition of the hard disk."""
-    images = run.prepare("timer -1\nitem One 80 1\nitem Two 80 2\n", [run.disk(STANDARD, 0xA0)],
-                         target="floppy")
+    images = run.prepare(f"timer -1\n{TWO_ITEMS}", [run.disk(STANDARD, 0xA0)], target="floppy")
     faults = []
     loader = read_sectors(images[-1], 1)
     if loader[416:510] != bytes(94) or loader[510:] != b"\x55\xAA":
         faults.append("the floppy's loader sector is not zero after byte 415 with AA55h at its end")
-    with run.machine(images, floppy=True) as machine:
-        faults += run.wait_for_menu(machine)
-        run.keys(machine, "down", "ret")
-        report = run.probe_report(machine)
+    shown, report = run.choose(images, "down", "ret", floppy=True)
+    faults += shown
     expect(faults, report, part="02", dl="80")
     return faults
 
@@ -268,7 +292,7 @@ def scenario_extended_loader(run):
     the loader's extended path loads the kernel, and the disk's own MBR code starts it."""
     layout = [(0x06, td.SECTORS, C - td.SECTORS, True), (0x0B, C, C, True)]
     disk = run.disk(layout, 0xA0, sectors=1100 * C)
-    images = run.prepare("timer -1\nitem One 80 1\nitem Two 80 2\n", [disk], target="partition",
+    images = run.prepare(f"timer -1\n{TWO_ITEMS}", [disk], target="partition",
                          place_keys="key Down 2\nkey Enter\nkey 2\n", geometry="1100,16,63")
     faults = []
     with open(images[0], "rb") as f:
@@ -276,22 +300,19 @@ def scenario_extended_loader(run):
         loader = f.read(td.SECTOR)
     if loader[3:11] != b"KVN_Boot" or int.from_bytes(loader[18:20], "little") <= 1023:
         faults.append("no loader with a cylinder above 1023 on the last cylinder")
-    with run.machine(images) as machine:
-        faults += run.wait_for_menu(machine)
-        run.keys(machine, "down", "ret")
-        report = run.probe_report(machine)
+    shown, report = run.choose(images, "down", "ret")
+    faults += shown
     expect(faults, report, part="02")
     return faults
 
 
 def scenario_countdown(run):
     """A countdown of 2 shows its digits and boots the default without a key."""
-    images = run.prepare("timer 2\ndefault 2\nitem One 80 1\nitem Two 80 2\n",
-                         [run.disk(STANDARD, 0xA0)])
+    images = run.prepare(f"timer 2\ndefault 2\n{TWO_ITEMS}", [run.disk(STANDARD, 0xA0)])
     with run.machine(images) as machine:
-        cells = run.wait_for(machine, lambda c: row_text(c, 17, 62, 3) == b"[ 0")
-        faults = [] if row_text(cells, 17, 62, 6) in (b"[ 02 ]", b"[ 01 ]") else [
-            f"countdown shows {row_text(cells, 17, 62, 6)!r}"]
+        cells = run.wait_for(machine, lambda c: countdown(c)[:3] == b"[ 0")
+        faults = [] if countdown(cells) in (b"[ 02 ]", b"[ 01 ]") else [
+            f"countdown shows {countdown(cells)!r}"]
         report = run.probe_report(machine)
     expect(faults, report, part="02")
     return faults
@@ -299,8 +320,7 @@ def scenario_countdown(run):
 
 def scenario_timer_zero(run):
     """Timer 0 boots the default at once."""
-    images = run.prepare("timer 0\ndefault 2\nitem One 80 1\nitem Two 80 2\n",
-                         [run.disk(STANDARD, 0xA0)])
+    images = run.prepare(f"timer 0\ndefault 2\n{TWO_ITEMS}", [run.disk(STANDARD, 0xA0)])
     with run.machine(images) as machine:
         report = run.probe_report(machine)
     faults = []
@@ -310,16 +330,15 @@ def scenario_timer_zero(run):
 
 def scenario_key_stops_countdown(run):
     """A key stops the countdown for good; the menu then waits for Enter."""
-    images = run.prepare("timer 2\ndefault 1\nitem One 80 1\nitem Two 80 2\n",
-                         [run.disk(STANDARD, 0xA0)])
+    images = run.prepare(f"timer 2\ndefault 1\n{TWO_ITEMS}", [run.disk(STANDARD, 0xA0)])
     with run.machine(images) as machine:
-        run.wait_for(machine, lambda c: row_text(c, 17, 62, 3) == b"[ 0")
+        run.wait_for(machine, lambda c: countdown(c)[:3] == b"[ 0")
         run.keys(machine, "down")
         time.sleep(3.5)
         faults = ["booted without Enter"] if "PROBE" in machine.report() else []
         cells = run.cells(machine)
-        if row_text(cells, 17, 62, 6) != b"\xCD" * 6:
-            faults.append(f"the countdown is still shown: {row_text(cells, 17, 62, 6)!r}")
+        if countdown(cells) != COUNTDOWN_OVER:
+            faults.append(f"the countdown is still shown: {countdown(cells)!r}")
         run.keys(machine, "ret")
         report = run.probe_report(machine)
     expect(faults, report, part="02")
@@ -329,7 +348,7 @@ def scenario_key_stops_countdown(run):
 def scenario_unbootable_default(run):
     """A default that cannot boot (partition 3 holds no boot sector) is shown as the preview shows
     it, grey, and gets no countdown: nothing boots until an entry is chosen."""
-    images = run.prepare("timer 2\ndefault 3\nitem One 80 1\nitem Two 80 2\nitem Linux 80 3\n",
+    images = run.prepare(f"timer 2\ndefault 3\n{TWO_ITEMS}item Linux 80 3\n",
                          [run.disk(STANDARD, 0xA0)])
     with run.machine(images) as machine:
         faults = run.wait_for_menu(machine)
@@ -337,8 +356,8 @@ def scenario_unbootable_default(run):
         if "PROBE" in machine.report():
             faults.append("booted without a key")
         cells = run.cells(machine)
-        if row_text(cells, 17, 62, 6) != b"\xCD" * 6:
-            faults.append(f"a countdown is shown: {row_text(cells, 17, 62, 6)!r}")
+        if countdown(cells) != COUNTDOWN_OVER:
+            faults.append(f"a countdown is shown: {countdown(cells)!r}")
         run.keys(machine, "up", "ret")
         report = run.probe_report(machine)
     expect(faults, report, part="02")
@@ -381,10 +400,7 @@ def scenario_virtual_keys(run):
     pressed at the menu."""
     images = run.prepare("timer -1\nitem Keys 80 1 key=1E61 key=3062 key=2E63\nitem Two 80 2\n",
                          [run.disk(STANDARD, 0xA0)])
-    with run.machine(images) as machine:
-        faults = run.wait_for_menu(machine)
-        run.keys(machine, "x", "ret")
-        report = run.probe_report(machine)
+    faults, report = run.choose(images, "x", "ret")
     expect(faults, report, part="01", keys="1E61,3062,2E63,")
     return faults
 
@@ -426,7 +442,7 @@ def scenario_disk_swap(run):
 def scenario_broken_data(run):
     """A data block without its signature: the loader's failure text, and no kernel."""
     disk = run.disk(STANDARD, 0xA0)
-    images = run.prepare("timer 0\ndefault 1\nitem One 80 1\nitem Two 80 2\n", [disk])
+    images = run.prepare(f"timer 0\ndefault 1\n{TWO_ITEMS}", [disk])
     with open(images[0], "r+b") as f:
         f.seek(td.SECTOR)
         f.write(b"X")
@@ -477,10 +493,7 @@ def main():
         faults = SCENARIOS[args.scenario](Run(args, args.scenario))
     except MachineError as error:
         faults = [str(error)]
-    for fault in faults:
-        print(fault)
-    print(f"{args.scenario}: {'FAILED' if faults else 'passed'}")
-    return 1 if faults else 0
+    return print_verdict(args.scenario, faults)
 
 
 if __name__ == "__main__":

@@ -9,16 +9,18 @@ import argparse
 import concurrent.futures
 import os
 import shutil
-import subprocess
 import sys
 import time
 
+import mbr_boot
 from qemu_machine import Machine, MachineError
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sessions"))
+import session  # noqa: E402
 
 CYLINDERS, HEADS, SECTORS = 80, 16, 63
 GEOMETRY = ["--geometry", f"{CYLINDERS},{HEADS},{SECTORS}"]
 QEMU_SECONDS = 20
-VGA_TEXT = 0xB8000
 MESSAGE = "The disk is Non-System disk !"
 SECOND_LINE = "Please use System software to make system file ."
 FORMAT_KEYS = ("key Enter\nkey P\nkey Enter\nkey 0\nkey 2\nkey y\nshot box\nkey Enter\nkey Esc\n"
@@ -27,29 +29,11 @@ FORMAT_KEYS = ("key Enter\nkey P\nkey Enter\nkey 0\nkey 2\nkey y\nshot box\nkey 
 CASES = {"FAT12 (01h)": (0x01, 20), "FAT32 (0Bh)": (0x0B, CYLINDERS)}
 
 
-def console(korvana, directory, arguments, script):
-    keys = os.path.join(directory, "console.keys")
-    with open(keys, "w") as f:
-        f.write(script)
-    done = subprocess.run([korvana, "--keys", keys, "--screenshot", "final"] + arguments,
-                          cwd=directory, capture_output=True, timeout=60,
-                          stdin=subprocess.DEVNULL)
-    with open(os.path.join(directory, "box.txt"), encoding="utf-8") as f:
-        return done.returncode, f.read()
-
-
-def screen_text(machine, directory):
-    dump = os.path.join(directory, "screen.bin")
-    machine.command(f'pmemsave {VGA_TEXT} 4000 "{dump}"')
-    with open(dump, "rb") as f:
-        return f.read()[0::2].decode("cp437")
-
-
 def wait_for(machine, directory, count):
     """The screen once the message shows count times, or the last screen at the deadline."""
     text = ""
     while time.monotonic() < machine.deadline - 2:
-        text = screen_text(machine, directory)
+        text = mbr_boot.screen_text(machine, directory)
         if text.count(MESSAGE) >= count:
             break
         time.sleep(0.2)
@@ -60,18 +44,15 @@ def prepare(korvana, directory, kind, cylinders):
     """A disk of the geometry with one active partition of the type on its first cylinders, the
     standard MBR that "/mbr" writes and the console's quick format in it: the image, or a list
     of faults."""
-    disk = os.path.join(directory, "disk.img")
-    with open(disk, "wb") as f:
-        f.truncate(CYLINDERS * HEADS * SECTORS * 512)
-    table = f"label: dos\nunit: sectors\nstart=63, size={cylinders * HEADS * SECTORS - 63}, "
-    subprocess.run(["sfdisk", "-q", "--no-reread", "--no-tell-kernel", disk],
-                   input=(table + f"type={kind:x}, bootable\n").encode(), check=True,
-                   capture_output=True)
-    status, box = console(korvana, directory, GEOMETRY + ["--disk", disk, "/mbr"],
-                          "shot box\nkey Enter\n")
+    disk = session.image(directory, CYLINDERS * HEADS * SECTORS)
+    session.sfdisk(disk, "label: dos\nunit: sectors\n"
+                   f"start=63, size={cylinders * HEADS * SECTORS - 63}, type={kind:x}, bootable\n")
+    tools = argparse.Namespace(korvana=korvana)
+    status, box = mbr_boot.console(tools, directory, GEOMETRY + ["--disk", disk, "/mbr"],
+                                   "shot box\nkey Enter\n")
     if status != 0:
         return [f"/mbr ended with {status}: {box.split()!r}"]
-    status, box = console(korvana, directory, GEOMETRY + ["--disk", disk], FORMAT_KEYS)
+    status, box = mbr_boot.console(tools, directory, GEOMETRY + ["--disk", disk], FORMAT_KEYS)
     if status != 0 or "格 式 化 完 畢！" not in box:
         return [f"the format ended with {status}: {box.split()!r}"]
     return disk

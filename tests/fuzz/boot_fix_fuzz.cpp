@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "disk/byte_fields.h"
 #include "disk/drives.h"
 #include "fat/fs_info.h"
 #include "fuzz_support.h"
@@ -37,28 +38,21 @@ const std::string& ImagePath() {
   return path;
 }
 
-uint32_t Word(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0] | p[1] << 8);
-}
-uint32_t Dword(const uint8_t* p) {
-  return Word(p) | Word(p + 2) << 16;
-}
-
 // The data clusters that lie wholly inside the partition behind the system area a FAT32 boot
 // sector states.
 uint64_t ClustersInside(const uint8_t* boot, uint32_t sectors) {
-  uint64_t system = uint64_t{Dword(boot + 36)} * boot[16] + Word(boot + 14);
+  uint64_t system = uint64_t{ReadDword(boot + 36)} * boot[16] + ReadWord(boot + 14);
   if (boot[13] == 0 || system >= sectors) return 0;
   return (sectors - system) / boot[13];
 }
 
 // counted: the FAT's entries were counted, so no free cluster goes with no next free one.
 void CheckFsInfo(const uint8_t* info, uint64_t clusters, bool counted, const char* which) {
-  Check(Dword(info) == FSINFO_LEAD && Dword(info + 484) == FSINFO_STRUCT &&
-            Word(info + BOOT_SIGNATURE_AT) == 0xAA55,
+  Check(ReadDword(info) == FSINFO_LEAD && ReadDword(info + 484) == FSINFO_STRUCT &&
+            ReadWord(info + BOOT_SIGNATURE_AT) == 0xAA55,
         which);
-  uint32_t freeCount = Dword(info + FSINFO_FREE_COUNT);
-  uint32_t nextFree = Dword(info + FSINFO_NEXT_FREE);
+  uint32_t freeCount = ReadDword(info + FSINFO_FREE_COUNT);
+  uint32_t nextFree = ReadDword(info + FSINFO_NEXT_FREE);
   Check(freeCount <= clusters, "more free clusters than the partition holds");
   Check(nextFree == FSINFO_UNKNOWN || (nextFree >= 2 && nextFree < clusters + 2),
         "a next free cluster that is no data cluster");
@@ -81,17 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t body = size - 2 < sectors * SECTOR ? size - 2 : sectors * SECTOR;
   std::memcpy(before + START * SECTOR, data + 2, body);
 
-  int fd = open(ImagePath().c_str(), O_RDWR | O_TRUNC);
-  if (fd < 0 || pwrite(fd, before, sizeof before, 0) != static_cast<ssize_t>(sizeof before)) {
-    std::abort();
-  }
-  close(fd);
+  WriteScratch(ImagePath(), sizeof before, before, sizeof before);
 
   vpc::Reset();
   AddFuzzDisk(ImagePath(), CYLINDERS, 1, SECTORS_PER_TRACK);
   if (data[1] < sectors) vpc::MarkBadSectors(0x80, START + data[1], 1);
-  if (InitDrives() != 0) std::abort();
-  SetWorkDrive(HardDisk(1));
+  if (InitDrives() != 0) std::abort();  // hard disk 1 is the work drive
 
   PartInfo partition{};
   partition.systemId = partition.realSystemId = 0x0C;
@@ -116,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FreeDrives();
   vpc::RemoveDrives();
 
-  fd = open(ImagePath().c_str(), O_RDONLY);
+  int fd = open(ImagePath().c_str(), O_RDONLY);
   if (fd < 0 || pread(fd, after, sizeof after, 0) != static_cast<ssize_t>(sizeof after)) {
     std::abort();
   }
@@ -124,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (std::memcmp(before, after, sizeof before) == 0) return 0;
   Check(type != 0, "a sector that is no FAT boot sector was changed");
-  uint32_t backup = Word(boot + 0x32);
+  uint32_t backup = ReadWord(boot + 0x32);
   for (uint32_t lba = 0; lba < DISK_SECTORS; ++lba) {
     const uint8_t* was = before + lba * SECTOR;
     const uint8_t* is = after + lba * SECTOR;
@@ -132,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(lba >= START && lba < START + sectors, "a write outside the partition");
     uint32_t at = lba - START;
     if (at == 0 || (type == 32 && at == backup && backup > 1)) {
-      Check(Word(is + 0x13) == 0 && Dword(is + 0x1C) == START && Dword(is + 0x20) == sectors,
+      Check(ReadWord(is + 0x13) == 0 && ReadDword(is + 0x1C) == START &&
+                ReadDword(is + 0x20) == sectors,
             "the boot sector's sizes are not the partition's");
       uint8_t expected[SECTOR];
       std::memcpy(expected, boot, SECTOR);

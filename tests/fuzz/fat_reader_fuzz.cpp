@@ -2,9 +2,6 @@
 // sector, FATs and directories) on a small virtual disk. A boot sector that is taken must give
 // a layout whose every cluster lies inside the partition; every chain walk must end, visiting no
 // cluster twice; the directory display must format any 32 bytes.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -67,18 +64,12 @@ void WalkChains(const PartInfo* partition, const FatLayout& l) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t bytes = size_t{CYLINDERS} * SECTORS_PER_TRACK * 512;
-  int fd = open(ImagePath().c_str(), O_RDWR | O_TRUNC);
-  if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) std::abort();
   size_t body = size < PARTITION_SECTORS * 512 ? size : PARTITION_SECTORS * 512;
-  if (body > 0 && pwrite(fd, data, body, PARTITION_START * 512) != static_cast<ssize_t>(body)) {
-    std::abort();
-  }
-  close(fd);
+  WriteScratch(ImagePath(), bytes, data, body, PARTITION_START * 512);
 
   vpc::Reset();
   AddFuzzDisk(ImagePath(), CYLINDERS, 1, SECTORS_PER_TRACK);
-  if (InitDrives() != 0) std::abort();
-  SetWorkDrive(HardDisk(1));
+  if (InitDrives() != 0) std::abort();  // hard disk 1 is the work drive
 
   PartInfo partition{};
   partition.systemId = partition.realSystemId = 0x06;

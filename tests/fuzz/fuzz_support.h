@@ -1,8 +1,9 @@
 // What the fuzz targets share: an invariant check that stops the run with its name, a scratch
-// file made once per run and removed at its end, and an image added as a hard disk of a given
-// geometry.
+// file made once per run and removed at its end, its contents written anew for each input, and
+// an image added as a hard disk of a given geometry.
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,6 +36,18 @@ inline std::string ScratchFile(const char* prefix) {
     });
   }
   return pattern;
+}
+
+// Makes the file at path length bytes long: zeros but for the size bytes of data at offset.
+inline void WriteScratch(const std::string& path, size_t length, const void* data, size_t size,
+                         size_t offset = 0) {
+  int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+  if (fd < 0 || ftruncate(fd, static_cast<off_t>(length)) != 0) std::abort();
+  if (size > 0 &&
+      pwrite(fd, data, size, static_cast<off_t>(offset)) != static_cast<ssize_t>(size)) {
+    std::abort();
+  }
+  close(fd);
 }
 
 // After vpc::Reset: the image becomes hard disk 80h with cylinders x heads x sectorsPerTrack.

@@ -2,8 +2,6 @@
 // regular file. Every item taken is one the front end can run, a bad script ends in one message
 // (printable, naming a line the script has) that stays, and the file path refuses exactly the
 // scripts the stream reader finds bad and otherwise gives the same items.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,14 +19,7 @@ constexpr uint32_t MAX_REPEAT = 10000;
 constexpr uint32_t MAX_WAIT_MS = 86400 * 1000;
 
 const std::string& ScriptPath() {
-  static std::string path = [] {
-    char pattern[] = "/tmp/korvana-keys-fuzz-XXXXXX";
-    int fd = mkstemp(pattern);
-    if (fd < 0) std::abort();
-    close(fd);
-    std::atexit([] { unlink(ScriptPath().c_str()); });
-    return std::string(pattern);
-  }();
+  static const std::string path = ScratchFile("korvana-keys-fuzz");
   return path;
 }
 
@@ -98,10 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(PrintableText(error) == error, "a message with unprintable bytes");
   }
 
-  std::FILE* f = std::fopen(ScriptPath().c_str(), "wb");
-  if (f == nullptr) std::abort();
-  if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-  std::fclose(f);
+  WriteScratch(ScriptPath(), size, data, size);
   std::string fileError;
   std::unique_ptr<KeyScriptReader> fromFile = OpenKeyScript(ScriptPath(), &fileError);
   Check((fromFile != nullptr) == good, "the file and the stream disagree on the script");

@@ -4,10 +4,7 @@
 // the INT 13h extensions), the rest the disk's sectors and, whole, the menu file. A menu taken is
 // sound and the one the bytes hold; a refused one leaves the menu as it was (a file: empty), a
 // failed read names a sector that cannot be read, and nothing is ever written.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -30,36 +27,19 @@ constexpr uint32_t DISK_SECTORS = CYLINDERS * HEADS * SECTORS_PER_TRACK;
 constexpr size_t SECTOR = 512;
 constexpr uint32_t PAST_END = 6;
 
-struct Files {
-  std::string folder, image, menu;
-};
-
-const Files& TheFiles() {
-  static Files files = [] {
-    char directory[] = "/tmp/korvana-menu-fuzz-XXXXXX";
-    if (mkdtemp(directory) == nullptr) std::abort();
-    Files f{directory, std::string(directory) + "/disk.img", std::string(directory) + "/menu.kvn"};
-    std::atexit([] {
-      unlink(TheFiles().image.c_str());
-      unlink(TheFiles().menu.c_str());
-      rmdir(TheFiles().folder.c_str());
-    });
-    return f;
-  }();
-  return files;
+const std::string& ImagePath() {
+  static const std::string path = ScratchFile("korvana-menu-fuzz-disk");
+  return path;
 }
 
-void WriteFile(const std::string& path, const uint8_t* data, size_t size, size_t length) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) std::abort();
-  if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-  if (length > size && ftruncate(fileno(f), static_cast<off_t>(length)) != 0) std::abort();
-  std::fclose(f);
+const std::string& MenuPath() {
+  static const std::string path = ScratchFile("korvana-menu-fuzz-file");
+  return path;
 }
 
 void CheckDiskMenu(const uint8_t* disk, uint32_t lba, int64_t bad, bool extensions) {
   vpc::Reset();
-  AddFuzzDisk(TheFiles().image, CYLINDERS, HEADS, SECTORS_PER_TRACK, extensions);
+  AddFuzzDisk(ImagePath(), CYLINDERS, HEADS, SECTORS_PER_TRACK, extensions);
   if (bad >= 0) vpc::MarkBadSectors(0x80, static_cast<uint64_t>(bad), 1);
   if (InitDrives() != 0) std::abort();
 
@@ -90,11 +70,11 @@ void CheckDiskMenu(const uint8_t* disk, uint32_t lba, int64_t bad, bool extensio
 }
 
 void CheckMenuFile(const uint8_t* data, size_t size) {
-  WriteFile(TheFiles().menu, data, size, size);
+  WriteScratch(MenuPath(), size, data, size);
   std::memset(&gs_MenuBlock, 0xA5, sizeof gs_MenuBlock);
   BootMenuBlock expected = gs_MenuBlock;
   bool sound = ParseMenuFile(data, size, &expected) == 0;
-  int result = ReadMenuFile(TheFiles().menu.c_str());
+  int result = ReadMenuFile(MenuPath().c_str());
   Check(result == (sound ? 0 : -3), "the file reader and the record disagree");
   if (!sound) {
     ResetBootMenu(expected.items, &expected.menu);
@@ -115,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t body = size - 2 < sizeof disk ? size - 2 : sizeof disk;
   std::memset(disk, 0, sizeof disk);
   std::memcpy(disk, data + 2, body);
-  WriteFile(TheFiles().image, disk, sizeof disk, sizeof disk);
+  WriteScratch(ImagePath(), sizeof disk, disk, sizeof disk);
   CheckDiskMenu(disk, lba, bad, extensions);
   CheckMenuFile(data, size);
   return 0;

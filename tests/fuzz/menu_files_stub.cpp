@@ -31,3 +31,6 @@ int InputFileName(char*, int) {
 int ConfirmOverwrite(const char*) {
   std::abort();
 }
+int AskFileName(char*, int, bool) {
+  std::abort();
+}

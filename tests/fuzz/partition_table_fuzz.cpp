@@ -3,9 +3,6 @@
 // list that fails validation, and a savable list written back must read back the same. Reloading
 // the logical level stays within the list, and removing the boot objects that a savable list
 // does not account for leaves the tables reading as before.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -61,11 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (cylinders < 2) cylinders = 2;
   size_t bytes = size_t{cylinders} * heads * sectorsPerTrack * 512;
 
-  int fd = open(ImagePath().c_str(), O_RDWR | O_TRUNC);
-  if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) std::abort();
   size_t body = size - 2 < bytes ? size - 2 : bytes;
-  if (body > 0 && pwrite(fd, data + 2, body, 0) != static_cast<ssize_t>(body)) std::abort();
-  close(fd);
+  WriteScratch(ImagePath(), bytes, data + 2, body);
 
   vpc::Reset();
   AddFuzzDisk(ImagePath(), cylinders, heads, sectorsPerTrack);

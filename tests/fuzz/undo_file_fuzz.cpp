@@ -1,14 +1,13 @@
 // Fuzz target: any bytes as an UNDO file, checked by the restore's dry run on a virtual PC with
 // one small hard disk. The dry run must come back with one of its results and write nothing.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "disk/drive_ops.h"
 #include "disk/drives.h"
+#include "fuzz_support.h"
 #include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_pc.h"
 #include "undo/undo_file.h"
@@ -23,19 +22,9 @@ std::string s_File;
 bool SetUpOnce() {
   static bool done = false;
   if (done) return true;
-  char directory[] = "/tmp/korvana-undo-fuzz-XXXXXX";
-  if (mkdtemp(directory) == nullptr) return false;
-  static std::string image = std::string(directory) + "/disk.img";
-  s_File = std::string(directory) + "/input.und";
-  static std::string folder = directory;
-  std::FILE* f = std::fopen(image.c_str(), "wb");
-  if (f == nullptr || ftruncate(fileno(f), DISK_SECTORS * 512) != 0) return false;
-  std::fclose(f);
-  std::atexit([] {
-    unlink(image.c_str());
-    unlink(s_File.c_str());
-    rmdir(folder.c_str());
-  });
+  std::string image = ScratchFile("korvana-undo-fuzz-disk");
+  s_File = ScratchFile("korvana-undo-fuzz-input");
+  WriteScratch(image, DISK_SECTORS * 512, nullptr, 0);
   vpc::Reset();
   std::string message;
   if (!vpc::AddHardDisk(image, {}, message) || InitDrives() != 0) return false;
@@ -48,10 +37,7 @@ bool SetUpOnce() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!SetUpOnce()) abort();
-  std::FILE* f = std::fopen(s_File.c_str(), "wb");
-  if (f == nullptr) abort();
-  if (size != 0 && std::fwrite(data, 1, size, f) != size) abort();
-  std::fclose(f);
+  WriteScratch(s_File, size, data, size);
 
   vpc::ClearCallCounts(0x80);
   gs_WriteEnabled = 0;

@@ -226,7 +226,7 @@ def check_session(checks, r, dump):
             break
 
 
-def boot(checks, args, directory, dump):
+def boot(checks, args, directory):
     """Installs the menu on disk 1 and boots it."""
     from qemu_machine import Machine, MachineError
     import boot_manager_boot as bmb
@@ -275,11 +275,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--console", required=True)
     parser.add_argument("--boot", action="store_true")
-    for name in ("--qemu", "--probe", "--work-dir"):
+    for name in ("--qemu", "--probe"):
         parser.add_argument(name)
     args = parser.parse_args()
-    if args.boot:
-        sys.path.insert(0, os.path.join(HERE, "..", "boot"))
     checks = session.Checks()
     with session.scratch() as d:
         images = [os.path.join(d, "disk1.img"), os.path.join(d, "disk2.img")]
@@ -290,7 +288,7 @@ def main():
             f.truncate(FLOPPY_BYTES)
         r, dump = run_console(os.path.abspath(args.console), d, images, floppy)
         if args.boot:
-            boot(checks, args, d, dump)
+            boot(checks, args, d)
         else:
             check_session(checks, r, dump)
     return checks.close()

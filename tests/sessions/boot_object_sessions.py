@@ -49,9 +49,7 @@ LEAVE = "key Esc\nkey Esc\nkey q\n"
 
 
 def make_disk(directory):
-    path = os.path.join(directory, "disk.img")
-    with open(path, "wb") as f:
-        f.truncate(IMAGE_BYTES)
+    path = session.image(directory, IMAGE_BYTES // 512)
     commands = ["o"]
     for number in (1, 2):
         first, last = VOLUMES[number]
@@ -92,16 +90,11 @@ def sparse_copy(path, directory):
 def changed_bytes(path, copy):
     """cmp -l over the data the two sparse files hold: the 0-based offsets that differ."""
     ranges = []
-    for name in (path, copy):
-        with open(name, "rb") as f:
-            fd, at, end = f.fileno(), 0, os.fstat(f.fileno()).st_size
-            while at < end:
-                try:
-                    start = os.lseek(fd, at, os.SEEK_DATA)
-                except OSError:
-                    break
-                at = os.lseek(fd, start, os.SEEK_HOLE)
-                ranges.append((start, at))
+    for start, stop in sorted(session.data_ranges(path) + session.data_ranges(copy)):
+        if ranges and start <= ranges[-1][1]:
+            ranges[-1] = (ranges[-1][0], max(ranges[-1][1], stop))
+        else:
+            ranges.append((start, stop))
     changed = set()
     for start, stop in ranges:
         out = subprocess.run(["cmp", "-l", f"--ignore-initial={start}", f"--bytes={stop - start}",
@@ -112,13 +105,8 @@ def changed_bytes(path, copy):
 
 def volumes_clean(checks, directory, path, what):
     for number, (first, last) in VOLUMES.items():
-        volume = os.path.join(directory, "volume.img")
-        with open(path, "rb") as f, open(volume, "wb") as out:
-            f.seek(first * 512)
-            out.write(f.read((last - first + 1) * 512))
-        fsck = subprocess.run(["fsck.fat", "-n", volume], capture_output=True, text=True)
-        checks.expect(fsck.returncode == 0, f"{what}: fsck.fat -n of volume {number}: "
-                                            f"{fsck.stdout}{fsck.stderr}")
+        status, out = session.fsck(directory, path, first, last - first + 1)
+        checks.expect(status == 0, f"{what}: fsck.fat -n of volume {number}: {out}")
 
 
 def shown(lines, text):

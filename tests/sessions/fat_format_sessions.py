@@ -22,16 +22,11 @@ CYLINDERS, HEADS, SECTORS = 1400, 16, 63
 CYLINDER = HEADS * SECTORS
 GEOMETRY = ["--geometry", f"{CYLINDERS},{HEADS},{SECTORS}"]
 BAIT = 8  # sectors of bait on both sides of the partition
-MTOOLS = dict(os.environ, mtools_skip_check="1")
 
 
 def disk_with(directory, script):
-    path = os.path.join(directory, "disk.img")
-    with open(path, "wb") as f:
-        f.truncate(CYLINDERS * CYLINDER * 512)
-    subprocess.run(["sfdisk", "-q", "--no-reread", "--no-tell-kernel", path],
-                   input=("label: dos\nunit: sectors\n" + script).encode(), check=True,
-                   capture_output=True)
+    path = session.image(directory, CYLINDERS * CYLINDER)
+    session.sfdisk(path, "label: dos\nunit: sectors\n" + script)
     return path
 
 
@@ -39,20 +34,11 @@ def data_outside(path, start, end):
     """Every allocated byte of the image outside sectors start..end-1, by offset."""
     found = {}
     with open(path, "rb") as f:
-        fd = f.fileno()
-        size = os.fstat(fd).st_size
-        at = 0
-        while at < size:
-            try:
-                at = os.lseek(fd, at, os.SEEK_DATA)
-            except OSError:
-                break
-            hole = os.lseek(fd, at, os.SEEK_HOLE)
+        for at, hole in session.data_ranges(path):
             for lo, hi in ((at, min(hole, start * 512)), (max(at, end * 512), hole)):
                 if lo < hi:
                     f.seek(lo)
                     found[lo] = f.read(hi - lo)
-            at = hole
     return b"".join(found[k] for k in sorted(found)), sorted(found)
 
 
@@ -68,20 +54,6 @@ def sectors(path, lba, count):
         return f.read(count * 512)
 
 
-def volume_copy(directory, disk, start, size):
-    volume = os.path.join(directory, "volume.img")
-    subprocess.run(["dd", f"if={disk}", f"of={volume}", "bs=1M", "conv=sparse", "status=none",
-                    "iflag=skip_bytes,count_bytes", f"skip={start * 512}",
-                    f"count={size * 512}"], check=True)
-    return volume
-
-
-def fsck(directory, disk, start, size):
-    done = subprocess.run(["fsck.fat", "-n", "-v", volume_copy(directory, disk, start, size)],
-                          capture_output=True, text=True)
-    return done.returncode, done.stdout + done.stderr
-
-
 def tools_keys(down, item, answers):
     """From the main menu to the DOS tools of the list's row down + 1, the item, its answers,
     a shot of the result box, and out."""
@@ -90,30 +62,19 @@ def tools_keys(down, item, answers):
     return keys + "shot result\nkey Enter\nkey Esc\nkey Esc\nkey q\n"
 
 
-def files_round_trip(checks, what, directory, image, names):
-    """mcopy each file out again and compare it with what went in."""
-    for name, data in names.items():
-        out = os.path.join(directory, "out.bin")
-        if os.path.exists(out):
-            os.remove(out)
-        done = subprocess.run(["mcopy", "-n", "-i", image, "::" + name, out], env=MTOOLS,
-                              capture_output=True, text=True)
-        same = done.returncode == 0 and open(out, "rb").read() == data
-        checks.expect(same, f"{what}: {name} reads back as written {done.stderr}")
-
-
 def files_in(directory, image, count, seed):
     """Writes count files of random sizes (one of them in a subdirectory) with mcopy."""
     rng = random.Random(seed)
     names = {}
-    subprocess.run(["mmd", "-i", image, "::SUB"], env=MTOOLS, check=True, capture_output=True)
+    subprocess.run(["mmd", "-i", image, "::SUB"], env=session.MTOOLS, check=True,
+                   capture_output=True)
     for i in range(count):
         name = f"SUB/F{i}.BIN" if i == count - 1 else f"F{i}.BIN"
         data = rng.randbytes(rng.randrange(1, 300_000))
         host = os.path.join(directory, "in.bin")
         with open(host, "wb") as f:
             f.write(data)
-        subprocess.run(["mcopy", "-i", image, host, "::" + name], env=MTOOLS, check=True,
+        subprocess.run(["mcopy", "-i", image, host, "::" + name], env=session.MTOOLS, check=True,
                        capture_output=True)
         names[name] = data
     return names
@@ -154,12 +115,12 @@ def check_format(checks, korvana, what, layout):
                f"{what}: formatted: {r.text('result')[8:16]}")
         expect(data_outside(disk, start, start + size) == outside,
                f"{what}: nothing outside the partition changed")
-        status, out = fsck(d, disk, start, size)
+        status, out = session.fsck(d, disk, start, size, verbose=True)
         expect(status == 0 and "differ" not in out and "wrong" not in out,
                f"{what}: fsck.fat -n -v: {out}")
         expect(f"{cluster * 512} bytes per cluster" in out, f"{what}: the cluster size in fsck")
         image = f"{disk}@@{start * 512}"
-        info = subprocess.run(["minfo", "-i", image, "::"], env=MTOOLS, capture_output=True,
+        info = subprocess.run(["minfo", "-i", image, "::"], env=session.MTOOLS, capture_output=True,
                               text=True).stdout
         expect(f"cluster size: {cluster} sectors" in info, f"{what}: minfo: {info}")
         if fat32:
@@ -170,9 +131,9 @@ def check_format(checks, korvana, what, layout):
             expect(m is not None and free == int(m.group(2)) - int(m.group(1)),
                    f"{what}: FSInfo free count {free} against fsck.fat's {m and m.group(0)}")
         names = files_in(d, image, 4, what)
-        status, out = fsck(d, disk, start, size)
+        status, out = session.fsck(d, disk, start, size, verbose=True)
         expect(status == 0, f"{what}: fsck.fat -n after mcopy: {out}")
-        files_round_trip(checks, what, d, image, names)
+        session.files_round_trip(checks, what, d, image, names)
 
 
 # (b) what: (sfdisk script, row, start, size, mkfs.fat arguments, sectors to wipe)
@@ -199,10 +160,10 @@ def check_rescue(checks, korvana, what, layout):
         expect(r.status == 0, f"rescue {what}: ends normally, not {r.status}: {r.err}")
         expect(any("嘗 試 修 復 完 畢！" in line for line in r.text("result")),
                f"rescue {what}: done: {r.text('result')[8:16]}")
-        status, out = fsck(d, disk, start, size)
+        status, out = session.fsck(d, disk, start, size, verbose=True)
         expect(status == 0 and "differ" not in out and "wrong" not in out,
                f"rescue {what}: fsck.fat -n: {out}")
-        files_round_trip(checks, f"rescue {what}", d, image, names)
+        session.files_round_trip(checks, f"rescue {what}", d, image, names)
 
 
 def main(korvana):

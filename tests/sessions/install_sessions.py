@@ -4,7 +4,6 @@ the menu installed is read back with "L" from the MBR and from the partition.
 """
 
 import os
-import subprocess
 import sys
 
 import session
@@ -28,8 +27,7 @@ def disk_with_table(directory):
     path = session.image(directory, SECTORS)
     layout = f"start={CYLINDER}, size={4 * CYLINDER}, type=6\n"
     layout += f"start={5 * CYLINDER}, size={4 * CYLINDER}, type=b\n"
-    subprocess.run(["sfdisk", "-q", "--no-reread", "--no-tell-kernel", path],
-                   input=("label: dos\n" + layout).encode(), check=True, capture_output=True)
+    session.sfdisk(path, "label: dos\n" + layout)
     with open(path, "r+b") as f:
         f.seek(CYLINDER * 512)
         f.write(b"\xEB\x3C\x90MSWIN4.1" + bytes(499) + b"\x55\xAA")

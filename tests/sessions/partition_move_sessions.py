@@ -20,7 +20,6 @@ CYLINDERS, HEADS, SECTORS = 200, 16, 63
 TRACK = SECTORS
 CYLINDER = HEADS * SECTORS  # 1008 sectors
 GEOMETRY = ["--geometry", f"{CYLINDERS},{HEADS},{SECTORS}"]
-MTOOLS = dict(os.environ, mtools_skip_check="1")
 
 # About panel, partition tool, the row of the partition to move, "5. 調整分區", "2. 移動位置",
 # the direction, data too, sure, no UNDO file; then out of the tool and the program.
@@ -43,11 +42,6 @@ key Enter
 FORWARD, BACKWARD = 2, 1
 
 
-def sfdisk(path, script):
-    subprocess.run(["sfdisk", "-q", "--no-reread", "--no-tell-kernel", path],
-                   input=script.encode(), check=True, capture_output=True)
-
-
 def starts(path):
     """sfdisk --dump: {number: start}."""
     out = subprocess.run(["sfdisk", "--dump", path], check=True, capture_output=True,
@@ -68,8 +62,8 @@ def make_volume(disk, directory, start, sectors, fat, seed):
                                              str(sectors // 2)], check=True, capture_output=True)
     rng = random.Random(seed)
     files = {}
-    subprocess.run(["mmd", "-i", f"{disk}@@{start * 512}", "::/DIR"], check=True, env=MTOOLS,
-                   capture_output=True)
+    subprocess.run(["mmd", "-i", f"{disk}@@{start * 512}", "::/DIR"], check=True,
+                   env=session.MTOOLS, capture_output=True)
     for i, size in enumerate([1, 511, 5120, 70000, 400000, 1 << 20]):
         name = f"{'DIR/' if i % 2 else ''}F{i}.BIN"
         files[name] = bytes(rng.getrandbits(8) for _ in range(size))
@@ -77,28 +71,19 @@ def make_volume(disk, directory, start, sectors, fat, seed):
         with open(local, "wb") as f:
             f.write(files[name])
         subprocess.run(["mcopy", "-i", f"{disk}@@{start * 512}", local, "::/" + name],
-                       check=True, env=MTOOLS, capture_output=True)
+                       check=True, env=session.MTOOLS, capture_output=True)
     return files
 
 
 def check_volume(checks, what, disk, directory, start, sectors, files):
     expect = checks.expect
     with open(disk, "rb") as f:
-        f.seek(start * 512)
-        volume_bytes = f.read(sectors * 512)
-    hidden = struct.unpack_from("<I", volume_bytes, 0x1C)[0]
+        f.seek(start * 512 + 0x1C)
+        hidden = struct.unpack("<I", f.read(4))[0]
     expect(hidden == start, f"{what}: hidden sectors {hidden}, not {start}")
-    volume = os.path.join(directory, "volume.img")
-    with open(volume, "wb") as f:
-        f.write(volume_bytes)
-    fsck = subprocess.run(["fsck.fat", "-n", volume], capture_output=True, text=True)
-    expect(fsck.returncode == 0, f"{what}: fsck.fat -n: {fsck.stdout}{fsck.stderr}")
-    for name, data in files.items():
-        out = os.path.join(directory, "out.bin")
-        got = subprocess.run(["mcopy", "-n", "-i", f"{disk}@@{start * 512}", "::/" + name, out],
-                             env=MTOOLS, capture_output=True)
-        same = got.returncode == 0 and open(out, "rb").read() == data
-        expect(same, f"{what}: {name} reads back byte for byte")
+    status, out = session.fsck(directory, disk, start, sectors)
+    expect(status == 0, f"{what}: fsck.fat -n: {out}")
+    session.files_round_trip(checks, what, directory, f"{disk}@@{start * 512}", files)
 
 
 def move(checks, what, korvana, disk, directory, row, direction):
@@ -114,12 +99,11 @@ def check_primary(checks, korvana, fat, first, last, second):
     what = f"FAT{fat}"
     start, sectors = first * CYLINDER, (last - first + 1) * CYLINDER
     with session.scratch() as d:
-        disk = os.path.join(d, "disk.img")
-        with open(disk, "wb") as f:
-            f.truncate(CYLINDERS * CYLINDER * 512)
-        sfdisk(disk, "label: dos\nunit: sectors\n"
-                     f"start={start}, size={sectors}, type={'b' if fat == 32 else '6'}\n"
-                     f"start={second * CYLINDER}, size={(CYLINDERS - second) * CYLINDER}, type=83\n")
+        disk = session.image(d, CYLINDERS * CYLINDER)
+        session.sfdisk(disk, "label: dos\nunit: sectors\n"
+                       f"start={start}, size={sectors}, type={'b' if fat == 32 else '6'}\n"
+                       f"start={second * CYLINDER}, size={(CYLINDERS - second) * CYLINDER}, "
+                       "type=83\n")
         files = make_volume(disk, d, start, sectors, fat, fat)
         # Forward into the free block before partition 2, smaller than the volume.
         move(checks, f"{what} forward", korvana, disk, d, 1, FORWARD)
@@ -135,15 +119,13 @@ def check_primary(checks, korvana, fat, first, last, second):
 def check_extended(checks, korvana):
     """Extended 2 on 20-99 with FAT16 logicals on 20-49 and 50-89, primary 1 from 110 on."""
     with session.scratch() as d:
-        disk = os.path.join(d, "disk.img")
-        with open(disk, "wb") as f:
-            f.truncate(CYLINDERS * CYLINDER * 512)
+        disk = session.image(d, CYLINDERS * CYLINDER)
         c = CYLINDER
-        sfdisk(disk, "label: dos\nunit: sectors\n"
-                     f"start={110 * c}, size={90 * c}, type=83\n"
-                     f"start={20 * c}, size={80 * c}, type=5\n"
-                     f"start={20 * c + TRACK}, size={30 * c - TRACK}, type=6\n"
-                     f"start={50 * c + TRACK}, size={40 * c - TRACK}, type=6\n")
+        session.sfdisk(disk, "label: dos\nunit: sectors\n"
+                       f"start={110 * c}, size={90 * c}, type=83\n"
+                       f"start={20 * c}, size={80 * c}, type=5\n"
+                       f"start={20 * c + TRACK}, size={30 * c - TRACK}, type=6\n"
+                       f"start={50 * c + TRACK}, size={40 * c - TRACK}, type=6\n")
         logicals = {5: (20, 30), 6: (50, 40)}  # number: first cylinder, cylinders
         files = {n: make_volume(disk, d, first * c + TRACK, size * c - TRACK, 16, n)
                  for n, (first, size) in logicals.items()}

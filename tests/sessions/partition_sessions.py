@@ -7,7 +7,6 @@ volume that mkfs.fat made with the wrong ones, and the volume still checks clean
 """
 
 import json
-import os
 import re
 import struct
 import subprocess
@@ -27,18 +26,6 @@ NAMES = {0x01: "DOS FAT12", 0x05: "Extended", 0x06: "DOS FAT16 >=32M", 0x16: "[�
 # A used row; the spinner may turn in the blanks behind the name.
 ROW = re.compile(
     r"^║\s+(\d+)\s+(♥?)\s+(\d+)\s+(\d+)\s+\S+\s+([0-9a-f]{2})\s+(\S.*?)(?:\s+[-\\|/])?\s*║$")
-
-
-def blank_disk(directory, name="disk.img"):
-    path = os.path.join(directory, name)
-    with open(path, "wb") as f:
-        f.truncate(CYLINDERS * CYLINDER * 512)
-    return path
-
-
-def sfdisk(path, script):
-    subprocess.run(["sfdisk", "-q", "--no-reread", "--no-tell-kernel", path],
-                   input=script.encode(), check=True, capture_output=True)
 
 
 def partitions(path):
@@ -79,8 +66,8 @@ def check_listing(checks, korvana):
     for number, start, size, kind, boot in layout:
         script += f"start={start}, size={size}, type={kind:x}{', bootable' if boot else ''}\n"
     with session.scratch() as d:
-        disk = blank_disk(d)
-        sfdisk(disk, script)
+        disk = session.image(d, CYLINDERS * CYLINDER)
+        session.sfdisk(disk, script)
         described = partitions(disk)
         expect(set(described) == {n for n, *_ in layout}, f"sfdisk made {sorted(described)}")
         r = session.run(korvana, GEOMETRY + ["--disk", disk],
@@ -175,7 +162,7 @@ def check_making(checks, korvana):
     expect = checks.expect
     c = CYLINDER
     with session.scratch() as d:
-        disk = blank_disk(d)
+        disk = session.image(d, CYLINDERS * CYLINDER)
         r = session.run(korvana, GEOMETRY + ["--disk", disk], MAKE_KEYS, d)
         expect(r.status == 0 and r.out.endswith("Bye Bye!\n"), f"(b) ends normally: {r.status}")
         expect(any("分區表現在已儲存完畢！" in line for line in r.text("saved")), "(b) saved")
@@ -215,8 +202,9 @@ def check_boot_fix(checks, korvana):
     c = CYLINDER
     start, size = TRACK, 40 * c - TRACK
     with session.scratch() as d:
-        disk = blank_disk(d)
-        sfdisk(disk, f"label: dos\nunit: sectors\nstart={start}, size={size}, type=6, bootable\n")
+        disk = session.image(d, CYLINDERS * CYLINDER)
+        session.sfdisk(disk, "label: dos\nunit: sectors\n"
+                       f"start={start}, size={size}, type=6, bootable\n")
         subprocess.run(["mkfs.fat", "-F", "16", "-h", "0", f"--offset={start}", disk,
                         str(size // 2)], check=True, capture_output=True)
 
@@ -236,12 +224,8 @@ def check_boot_fix(checks, korvana):
                "(c) the boot sector question")
         expect(any("分區表現在已儲存完畢！" in line for line in r.text("saved")), "(c) saved")
         expect(hidden() == start, f"(c) hidden sectors {hidden()}, not {start}")
-        volume = os.path.join(d, "volume.img")
-        with open(disk, "rb") as f, open(volume, "wb") as out:
-            f.seek(start * 512)
-            out.write(f.read(size * 512))
-        fsck = subprocess.run(["fsck.fat", "-n", volume], capture_output=True, text=True)
-        expect(fsck.returncode == 0, f"(c) fsck.fat -n: {fsck.stdout}{fsck.stderr}")
+        status, out = session.fsck(d, disk, start, size)
+        expect(status == 0, f"(c) fsck.fat -n: {out}")
         expect(partitions(disk) == {1: (start, size, 0x06, True)}, "(c) the table is unchanged")
 
 

@@ -29,23 +29,19 @@ LEAVE = "key Esc\nkey Esc\nkey q\n"
 
 def make_disk(directory):
     """The FAT16 partition with a few files, random sectors behind it, no boot flag."""
-    disk = os.path.join(directory, "disk.img")
-    with open(disk, "wb") as f:
-        f.truncate(CYLINDERS * CYLINDER * 512)
-    table = f"label: dos\nunit: sectors\nstart={START}, size={SIZE}, type=6\n"
-    subprocess.run(["sfdisk", "-q", "--no-reread", "--no-tell-kernel", disk],
-                   input=table.encode(), check=True, capture_output=True)
+    disk = session.image(directory, CYLINDERS * CYLINDER)
+    session.sfdisk(disk, f"label: dos\nunit: sectors\nstart={START}, size={SIZE}, type=6\n")
     subprocess.run(["mkfs.fat", "-F", "16", "-n", "KORVANA", "-i", "1234ABCD", "-h", str(START),
                     f"--offset={START}", disk, str(SIZE // 2)], check=True, capture_output=True)
     volume = f"{disk}@@{START * 512}"
-    env = dict(os.environ, mtools_skip_check="1")
     note = os.path.join(directory, "note.txt")
     with open(note, "w") as f:
         f.write("x" * 1234)
     for target in ["::NOTE.TXT", "::A long file name.txt"]:
-        subprocess.run(["mcopy", "-i", volume, note, target], check=True, env=env,
+        subprocess.run(["mcopy", "-i", volume, note, target], check=True, env=session.MTOOLS,
                        capture_output=True)
-    subprocess.run(["mmd", "-i", volume, "::SUBDIR"], check=True, env=env, capture_output=True)
+    subprocess.run(["mmd", "-i", volume, "::SUBDIR"], check=True, env=session.MTOOLS,
+                   capture_output=True)
     rng = random.Random(9)
     with open(disk, "r+b") as f:
         f.seek(NOISE.start * 512)
@@ -53,10 +49,13 @@ def make_disk(directory):
     return disk
 
 
+def sectors_of(data):
+    return [data[i:i + 512] for i in range(0, len(data), 512)]
+
+
 def sectors(path):
     with open(path, "rb") as f:
-        data = f.read()
-    return [data[i:i + 512] for i in range(0, len(data), 512)]
+        return sectors_of(f.read())
 
 
 def check_transfers(checks, korvana):
@@ -93,10 +92,6 @@ def check_transfers(checks, korvana):
                "(a) the five sectors hold the file's bytes from 1024 on")
         filled = [i for i, s in enumerate(after) if s == b"\x5a" * 512]
         expect(filled == fill, f"(a) {len(filled)} sectors of 5Ah, not {fill_count}")
-
-
-def sectors_of(data):
-    return [data[i:i + 512] for i in range(0, len(data), 512)]
 
 
 def check_boot_flag(checks, korvana):

@@ -8,6 +8,7 @@ import tempfile
 import zlib
 
 TIMEOUT = 60
+MTOOLS = dict(os.environ, mtools_skip_check="1")
 
 
 class Run:
@@ -116,6 +117,56 @@ def image(directory, sectors=20160):
     with open(path, "wb") as f:
         f.truncate(sectors * 512)
     return path
+
+
+def sfdisk(path, script):
+    """Writes the partition table of an sfdisk script into the image."""
+    subprocess.run(["sfdisk", "-q", "--no-reread", "--no-tell-kernel", path],
+                   input=script.encode(), check=True, capture_output=True)
+
+
+def data_ranges(path):
+    """The (start, end) byte ranges of a sparse file that hold data, in order."""
+    ranges = []
+    with open(path, "rb") as f:
+        fd, at, size = f.fileno(), 0, os.fstat(f.fileno()).st_size
+        while at < size:
+            try:
+                start = os.lseek(fd, at, os.SEEK_DATA)
+            except OSError:
+                break
+            at = os.lseek(fd, start, os.SEEK_HOLE)
+            ranges.append((start, at))
+    return ranges
+
+
+def volume_copy(directory, disk, start, size):
+    """The size sectors of the image from start on, copied (sparse) into a file of their own."""
+    volume = os.path.join(directory, "volume.img")
+    subprocess.run(["dd", f"if={disk}", f"of={volume}", "bs=1M", "conv=sparse", "status=none",
+                    "iflag=skip_bytes,count_bytes", f"skip={start * 512}",
+                    f"count={size * 512}"], check=True)
+    return volume
+
+
+def fsck(directory, disk, start, size, verbose=False):
+    """fsck.fat -n (with verbose: -v too) of the volume in the sectors: (status, its output)."""
+    done = subprocess.run(["fsck.fat", "-n"] + (["-v"] if verbose else [])
+                          + [volume_copy(directory, disk, start, size)],
+                          capture_output=True, text=True)
+    return done.returncode, done.stdout + done.stderr
+
+
+def files_round_trip(checks, what, directory, image, names):
+    """mcopy each file out of the mtools image again and compare it with what went in."""
+    for name, data in names.items():
+        out = os.path.join(directory, "out.bin")
+        if os.path.exists(out):
+            os.remove(out)
+        done = subprocess.run(["mcopy", "-n", "-i", image, "::" + name, out], env=MTOOLS,
+                              capture_output=True, text=True)
+        same = done.returncode == 0 and open(out, "rb").read() == data
+        checks.expect(same, f"{what}: {name} reads back as written {done.stderr}")
 
 
 def scratch():

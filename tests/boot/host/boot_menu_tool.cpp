@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "bootedit/item_settings.h"
 #include "bootmgr/boot_preview.h"
 #include "bootmgr/kernel.h"
 #include "bootmgr/kernel_data.h"
@@ -35,13 +36,6 @@ namespace {
 
 constexpr uint8_t PASSWORD_SEED = 0x5A;
 
-void SetPassword(PasswordBlock* block, const std::string& text) {
-  uint8_t plain[PASSWORD_LEN] = {};
-  std::memcpy(plain, text.data(), std::min<size_t>(text.size(), PASSWORD_LEN));
-  ScramblePassword(plain, PASSWORD_SEED, block->scrambled);
-  block->seed = PASSWORD_SEED;
-}
-
 bool ReadMenu(const std::string& path) {
   std::ifstream in(path);
   if (!in) {
@@ -54,26 +48,23 @@ bool ReadMenu(const std::string& path) {
     std::istringstream words(line);
     std::string word;
     if (!(words >> word)) continue;
+    auto number = [&words] {
+      int n;
+      words >> n;
+      return n;
+    };
     if (word == "timer") {
-      int n;
-      words >> n;
-      menu.timer = static_cast<int16_t>(n);
+      menu.timer = static_cast<int16_t>(number());
     } else if (word == "default") {
-      int n;
-      words >> n;
-      menu.defaultItem = static_cast<uint8_t>(n);
+      menu.defaultItem = static_cast<uint8_t>(number());
     } else if (word == "last-is-default") {
-      int n;
-      words >> n;
-      menu.lastIsDefault = static_cast<uint8_t>(n);
+      menu.lastIsDefault = static_cast<uint8_t>(number());
     } else if (word == "quiet") {
-      int n;
-      words >> n;
-      gs_QuietMode = static_cast<uint16_t>(n);
+      gs_QuietMode = static_cast<uint16_t>(number());
     } else if (word == "system-password") {
       std::string text;
       words >> text;
-      SetPassword(&menu.systemPassword, text);
+      SetPasswordBlock(&menu.systemPassword, text.c_str(), PASSWORD_SEED);
     } else if (word == "item") {
       BootItem& item = gs_MenuBlock.items[menu.itemCount++];
       std::string description, drive;
@@ -89,7 +80,7 @@ bool ReadMenu(const std::string& path) {
           item.keys[item.keyCount++] =
               static_cast<uint16_t>(std::stoi(word.substr(4), nullptr, 16));
         } else if (word.rfind("password=", 0) == 0) {
-          SetPassword(&item.password, word.substr(9));
+          SetPasswordBlock(&item.password, word.substr(9).c_str(), PASSWORD_SEED);
         } else if (word.rfind("hide=", 0) == 0) {
           size_t colon = word.find(':');
           item.hiddenList[hidden].drive =
