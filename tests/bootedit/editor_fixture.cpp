@@ -33,9 +33,9 @@ void EditorTest::AttachDisk() {
   Attach(80, 16, 63);
   constexpr uint32_t CYL = 1008;
   image->Write(
-      0,
-      Table({{0x06, 63, 10 * CYL - 63}, {0x0B, 10 * CYL, 10 * CYL}, {0x05, 20 * CYL, 30 * CYL}}));
-  image->Write(20 * CYL, Table({{0x83, 63, 10 * CYL - 63}}));
+      0, TableSector(
+             {{0x06, 63, 10 * CYL - 63}, {0x0B, 10 * CYL, 10 * CYL}, {0x05, 20 * CYL, 30 * CYL}}));
+  image->Write(20 * CYL, TableSector({{0x83, 63, 10 * CYL - 63}}));
   ASSERT_EQ(Read(), 0);
 }
 

@@ -82,14 +82,8 @@ class PruneTest : public ::testing::Test {
     first->Write(10 * cyl, TableSector({{0x06, 63, 10 * cyl - 63}, {0x05, 10 * cyl, 10 * cyl}}));
     first->Write(20 * cyl, TableSector({{0x06, 63, 10 * cyl - 63}}));
     second->Write(0, TableSector({{0x06, 63, 10 * cyl - 63}}));
-    for (auto* image : {first.get(), second.get()}) {
-      vpc::DiskOptions options;
-      options.cylinders = 80;
-      options.heads = 16;
-      options.sectorsPerTrack = 63;
-      std::string message;
-      ASSERT_TRUE(vpc::AddHardDisk(image->path(), options, message)) << message;
-    }
+    for (auto* image : {first.get(), second.get()})
+      ASSERT_TRUE(AttachHardDisk(*image, {80, 16, 63}));
     ASSERT_EQ(InitDrives(), 0);
   }
   void TearDown() override { FreeDrives(); }

@@ -141,10 +141,11 @@ TEST_F(EditorTest, AFullHiddenListOffersOnlyItsOwnPartitions) {
   Attach(80, 16, 63);
   constexpr uint32_t CYL = 1008, EXT = 20 * CYL;
   image->Write(
-      0, Table({{0x06, 63, 10 * CYL - 63}, {0x0B, 10 * CYL, 10 * CYL}, {0x05, EXT, 40 * CYL}}));
+      0,
+      TableSector({{0x06, 63, 10 * CYL - 63}, {0x0B, 10 * CYL, 10 * CYL}, {0x05, EXT, 40 * CYL}}));
   for (uint32_t k = 0; k < 20; ++k) {
     std::vector<uint8_t> ebr =
-        Table({{0x83, 63, 2 * CYL - 63}, {0x05, (k + 1) * 2 * CYL, 2 * CYL}});
+        TableSector({{0x83, 63, 2 * CYL - 63}, {0x05, (k + 1) * 2 * CYL, 2 * CYL}});
     if (k == 19) std::memset(&ebr[0x1BE + 16], 0, 16);
     image->Write(EXT + k * 2 * CYL, ebr);
   }

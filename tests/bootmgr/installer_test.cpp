@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bootmgr/install_fixture.h"
 #include "bootmgr/kernel_data.h"
 #include "disk/drive_ops.h"
 #include "embedded/KERNEL_CODE_IMAGE.h"
@@ -21,39 +22,9 @@ namespace {
 
 constexpr uint32_t TOTAL = 1 + 12 + 30;  // loader, data, code of the present kernel
 
-class Installer : public ::testing::Test {
+class Installer : public InstallTest {
  protected:
-  void SetUp() override {
-    vpc::Reset();
-    gs_WriteEnabled = 1;
-    gs_UndoSink = nullptr;
-    saved = gs_MenuBlock;
-  }
-  void TearDown() override {
-    FreeDrives();
-    gs_MenuBlock = saved;
-  }
-  // Hard disks of the geometries, in order; the first one with table on its MBR.
-  void Attach(std::initializer_list<Geometry> geometries) {
-    for (Geometry g : geometries) {
-      images.push_back(
-          std::make_unique<TempImage>(uint64_t{g.cylinders} * g.heads * g.sectorsPerTrack));
-      vpc::DiskOptions o;
-      o.cylinders = g.cylinders;
-      o.heads = g.heads;
-      o.sectorsPerTrack = g.sectorsPerTrack;
-      std::string message;
-      ASSERT_TRUE(vpc::AddHardDisk(images.back()->path(), o, message)) << message;
-    }
-    ASSERT_EQ(InitDrives(), 0);
-  }
-  InstallRecord Mbr(int disk = 1) {
-    InstallRecord r{};
-    r.drive = HardDisk(disk);
-    r.place = FirstSectorPlace();
-    r.installTarget = TARGET_MBR;
-    return r;
-  }
+  InstallRecord Mbr(int disk = 1) { return FirstSectorInstall(HardDisk(disk), TARGET_MBR); }
   InstallRecord Partition(int disk, uint32_t cylinder, uint32_t head = 0, uint32_t sector = 1) {
     InstallRecord r = Mbr(disk);
     r.place.startCylinder = cylinder;
@@ -65,9 +36,6 @@ class Installer : public ::testing::Test {
   std::vector<uint8_t> Sectors(int disk, uint32_t lba, uint32_t count) {
     return images[disk - 1]->Read(lba, count);
   }
-
-  std::vector<std::unique_ptr<TempImage>> images;
-  BootMenuBlock saved;
 };
 
 std::vector<int> gs_Progress;

@@ -10,6 +10,7 @@
 #include "bios/kernel_disk.h"
 #include "bootmgr/kernel.h"
 #include "bootmgr/kernel_data.h"
+#include "partition/partition_disk.h"
 #include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_pc.h"
 #include "support/temp_image.h"
@@ -17,37 +18,9 @@
 namespace {
 
 constexpr uint32_t DISK_SECTORS = 16384;
-constexpr int TABLE = 0x1BE;
-
-struct Part {
-  uint8_t type;
-  uint32_t start;
-  uint32_t count;
-};
-
-std::vector<uint8_t> TableSector(std::initializer_list<Part> parts) {
-  std::vector<uint8_t> s(512);
-  int slot = 0;
-  for (const Part& p : parts) {
-    uint8_t* e = &s[TABLE + 16 * slot++];
-    e[4] = p.type;
-    std::memcpy(e + 8, &p.start, 4);
-    std::memcpy(e + 12, &p.count, 4);
-  }
-  s[510] = 0x55;
-  s[511] = 0xAA;
-  return s;
-}
 
 uint8_t Type(const std::vector<uint8_t>& sector, int slot) {
-  return sector[TABLE + 16 * slot + 4];
-}
-
-std::vector<uint8_t> BootSector() {
-  std::vector<uint8_t> s(512, 0x90);
-  s[510] = 0x55;
-  s[511] = 0xAA;
-  return s;
+  return sector[TABLE_OFFSET + 16 * slot + 4];
 }
 
 class KernelBoot : public ::testing::Test {
@@ -96,11 +69,11 @@ TEST(KernelTypes, HideAndUnhideEntries) {
   for (const Case& c : cases) {
     uint8_t table[512] = {};
     const int slot = 2;
-    table[TABLE + 16 * slot + 4] = c.type;
+    table[TABLE_OFFSET + 16 * slot + 4] = c.type;
     table[0x1AC + slot] = c.saved;
     table[0x1A0 + slot] = c.older;
     EXPECT_EQ(c.op(table, slot), c.result) << std::hex << int(c.type);
-    EXPECT_EQ(table[TABLE + 16 * slot + 4], c.typeAfter) << std::hex << int(c.type);
+    EXPECT_EQ(table[TABLE_OFFSET + 16 * slot + 4], c.typeAfter) << std::hex << int(c.type);
     EXPECT_EQ(table[0x1AC + slot], c.savedAfter) << std::hex << int(c.type);
   }
 }
@@ -113,7 +86,7 @@ TEST(KernelTypes, HideSameClassAndActiveFlag) {
   EXPECT_EQ(Type(t, 1), 0x0B);
   EXPECT_EQ(Type(t, 2), 0x83);
   EXPECT_EQ(Type(t, 3), 0x17);
-  for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(t[TABLE + 16 * slot], slot == 1 ? 0x80 : 0);
+  for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(t[TABLE_OFFSET + 16 * slot], slot == 1 ? 0x80 : 0);
   EXPECT_EQ(SetActiveEntry(2, t.data()), 0) << "nothing left to change";
 
   std::vector<uint8_t> sameType = TableSector({{0x83, 1, 1}, {0x06, 2, 1}, {0x83, 3, 1}});
@@ -178,7 +151,8 @@ TEST_F(KernelBoot, ChainThatLinksToItselfEndsEveryWalk) {
   uint8_t table[512];
   uint32_t base;
   EXPECT_EQ(LocatePartitionEntry(0x80, 5 + MAX_CHAIN_LINKS, &base, table), -1);
-  EXPECT_EQ(LocatePartitionEntry(0x80, 40, &base, table), TABLE) << "the loop gives any number";
+  EXPECT_EQ(LocatePartitionEntry(0x80, 40, &base, table), TABLE_OFFSET)
+      << "the loop gives any number";
 
   vpc::ClearCallCounts(0x80);
   UnhideAllDisks();
@@ -206,10 +180,10 @@ TEST_F(KernelBoot, ActiveFlagMovesUnlessTheManagerLivesInAPrimaryOfTheFirstDisk)
                {1, 0x81, 0, true},
                {0, 0x00, 0, true}};
   TempImage& disk = AddDisk();
-  disk.Write(2048, BootSector());
+  disk.Write(2048, SignedSector(0x90));
   for (const Case& c : cases) {
     std::vector<uint8_t> mbr = TableSector({{0x20, 63, 100}, {0x06, 2048, 1000}});
-    mbr[TABLE] = 0x80;
+    mbr[TABLE_OFFSET] = 0x80;
     disk.Write(0, mbr);
     gs_MenuBlock.menu.installTarget = c.installTarget;
     gs_MenuBlock.menu.loadDrive = c.loadDrive;
@@ -219,21 +193,22 @@ TEST_F(KernelBoot, ActiveFlagMovesUnlessTheManagerLivesInAPrimaryOfTheFirstDisk)
     item.keepActive = c.keepActive;
     ASSERT_EQ(PrepareBoot(1), 0);
     std::vector<uint8_t> after = Sector(disk, 0);
-    EXPECT_EQ(after[TABLE + 16], c.moves ? 0x80 : 0) << int(c.installTarget) << int(c.loadDrive);
-    EXPECT_EQ(after[TABLE], c.moves ? 0 : 0x80) << int(c.installTarget) << int(c.loadDrive);
+    EXPECT_EQ(after[TABLE_OFFSET + 16], c.moves ? 0x80 : 0)
+        << int(c.installTarget) << int(c.loadDrive);
+    EXPECT_EQ(after[TABLE_OFFSET], c.moves ? 0 : 0x80) << int(c.installTarget) << int(c.loadDrive);
   }
 }
 
 TEST_F(KernelBoot, BootSectorChecks) {
   TempImage& disk = AddDisk();
   disk.Write(0, TableSector({{0x06, 2048, 1000}, {0x06, 4096, 1000}, {0x06, 6144, 1000}}));
-  std::vector<uint8_t> f6 = BootSector();
+  std::vector<uint8_t> f6 = SignedSector(0x90);
   std::memset(f6.data(), 0xF6, 4);
   disk.Write(2048, f6);
-  std::vector<uint8_t> unsigned_ = BootSector();
+  std::vector<uint8_t> unsigned_ = SignedSector(0x90);
   unsigned_[511] = 0;
   disk.Write(4096, unsigned_);
-  disk.Write(6144, BootSector());
+  disk.Write(6144, SignedSector(0x90));
   gs_MenuBlock.menu.installTarget = 0xFF;
   gs_MenuBlock.menu.itemCount = 4;
   for (int n = 1; n <= 4; ++n) {

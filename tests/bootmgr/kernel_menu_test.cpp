@@ -8,11 +8,13 @@
 #include <string>
 
 #include "bios/keyboard.h"
+#include "bootedit/item_settings.h"
 #include "bootmgr/boot_preview.h"
 #include "bootmgr/kernel.h"
 #include "bootmgr/kernel_data.h"
 #include "bootmgr/kernel_sha256.h"
 #include "disk/drives.h"
+#include "partition/partition_disk.h"
 #include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_keyboard.h"
 #include "platform/virtual/virtual_pc.h"
@@ -22,8 +24,6 @@
 #include "support/temp_image.h"
 
 namespace {
-
-constexpr int TABLE = 0x1BE;
 
 std::string Big5(const char* text) {
   return text;  // the sources are compiled to Big5
@@ -43,19 +43,8 @@ class BootPreview : public ConsoleFixture {
   // one, as entries 1-3.
   void StandardDisk() {
     image_ = std::make_unique<TempImage>(16384);
-    std::vector<uint8_t> mbr(512);
-    const uint8_t types[] = {0x06, 0x1B, 0x83};
-    for (int slot = 0; slot < 3; ++slot) {
-      mbr[TABLE + 16 * slot + 4] = types[slot];
-      uint32_t start = 2048u * (slot + 1);
-      std::memcpy(&mbr[TABLE + 16 * slot + 8], &start, 4);
-    }
-    mbr[510] = 0x55;
-    mbr[511] = 0xAA;
-    image_->Write(0, mbr);
-    std::vector<uint8_t> boot(512, 0xEB);
-    boot[510] = 0x55;
-    boot[511] = 0xAA;
+    image_->Write(0, TableSector({{0x06, 2048, 0}, {0x1B, 4096, 0}, {0x83, 6144, 0}}));
+    std::vector<uint8_t> boot = SignedSector(0xEB);
     image_->Write(2048, boot);
     image_->Write(4096, boot);
     std::string message;
@@ -71,13 +60,6 @@ class BootPreview : public ConsoleFixture {
     item.bootDrive = drive;
     item.partition = partition;
     return item;
-  }
-
-  static void SetPassword(PasswordBlock* block, const char* text, uint8_t seed) {
-    uint8_t plain[PASSWORD_LEN] = {};
-    std::memcpy(plain, text, std::strlen(text));
-    ScramblePassword(plain, seed, block->scrambled);
-    block->seed = seed;
   }
 
   std::unique_ptr<TempImage> image_;
@@ -153,7 +135,7 @@ TEST_F(BootPreview, CountdownShowsItsDigitsUntilTheFirstKey) {
 
 TEST_F(BootPreview, PasswordIsAskedAgainUntilRightAndEscapeEndsThePreview) {
   StandardDisk();
-  SetPassword(&gs_MenuBlock.items[1].password, "abc", 0x33);
+  SetPasswordBlock(&gs_MenuBlock.items[1].password, "abc", 0x33);
   // A wrong password, the key after the message, then the right one.
   Keys({KEY_DOWN, KEY_ENTER});
   Type("xy");
@@ -169,7 +151,7 @@ TEST_F(BootPreview, PasswordIsAskedAgainUntilRightAndEscapeEndsThePreview) {
 
   SetUp();
   StandardDisk();
-  SetPassword(&gs_MenuBlock.menu.systemPassword, "root", 0x44);
+  SetPasswordBlock(&gs_MenuBlock.menu.systemPassword, "root", 0x44);
   Keys({KEY_ENTER, KEY_ESC});
   PreviewBootMenu();
   EXPECT_EQ(KeysLeft(), 0u) << "Esc at the prompt ends the preview";

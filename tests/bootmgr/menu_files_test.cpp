@@ -6,13 +6,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "bootedit/boot_menu_panel.h"
+#include "bootmgr/install_fixture.h"
 #include "bootmgr/installer.h"
 #include "bootmgr/kernel_data.h"
 #include "disk/drive_ops.h"
@@ -20,6 +19,7 @@
 #include "partition/partition_disk.h"
 #include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_pc.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -28,21 +28,17 @@ std::vector<uint8_t> Bytes(const BootMenuBlock& b) {
   return std::vector<uint8_t>(p, p + sizeof b);
 }
 
-class MenuFiles : public ::testing::Test {
+class MenuFiles : public InstallTest {
  protected:
   void SetUp() override {
-    vpc::Reset();
-    gs_WriteEnabled = 1;
-    gs_UndoSink = nullptr;
-    saved = gs_MenuBlock;
+    InstallTest::SetUp();
     // Tests run side by side in processes of their own: a file of each test's own.
     path = ::testing::TempDir() + "menu_files_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".kvn";
     Three();
   }
   void TearDown() override {
-    FreeDrives();
-    gs_MenuBlock = saved;
+    InstallTest::TearDown();
     std::remove(path.c_str());
   }
   // Three entries with keys, a password and hidden partitions.
@@ -67,42 +63,18 @@ class MenuFiles : public ::testing::Test {
     gs_MenuBlock.items[1].hiddenList[1] = {0x80, 5};
     gs_MenuBlock.items[1].hiddenList[2] = {0x81, 2};
   }
-  std::vector<uint8_t> File() const {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-  }
-  void Put(const std::vector<uint8_t>& bytes) const {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-  }
-  void Attach(Geometry g) {
-    image = std::make_unique<TempImage>(uint64_t{g.cylinders} * g.heads * g.sectorsPerTrack);
-    vpc::DiskOptions o;
-    o.cylinders = g.cylinders;
-    o.heads = g.heads;
-    o.sectorsPerTrack = g.sectorsPerTrack;
-    std::string message;
-    ASSERT_TRUE(vpc::AddHardDisk(image->path(), o, message)) << message;
-    ASSERT_EQ(InitDrives(), 0);
-  }
   void InstallMbr() {
-    InstallRecord r{};
-    r.drive = HardDisk(1);
-    r.place = FirstSectorPlace();
-    r.installTarget = TARGET_MBR;
+    InstallRecord r = FirstSectorInstall(HardDisk(1), TARGET_MBR);
     ASSERT_EQ(WriteBootImage(&r), INSTALL_OK);
   }
 
-  BootMenuBlock saved;
   std::string path;
-  std::unique_ptr<TempImage> image;
 };
 
 TEST_F(MenuFiles, ThreeEntriesMakeA409ByteFileThatLoadsBackExactly) {
   std::vector<uint8_t> before = Bytes(gs_MenuBlock);
   ASSERT_EQ(WriteMenuFile(path.c_str()), 0);
-  std::vector<uint8_t> file = File();
+  std::vector<uint8_t> file = ReadFileBytes(path);
   ASSERT_EQ(file.size(), 409u);
   EXPECT_EQ(std::string(file.begin(), file.begin() + 16), "KVN Boot Manager");
   EXPECT_EQ(std::vector<uint8_t>(file.begin() + 61, file.begin() + 91),
@@ -113,14 +85,14 @@ TEST_F(MenuFiles, ThreeEntriesMakeA409ByteFileThatLoadsBackExactly) {
 
   // The format bytes are not read.
   file[21] = 0x77;
-  Put(file);
+  WriteFileBytes(path, file);
   EXPECT_EQ(ReadMenuFile(path.c_str()), 0);
   EXPECT_EQ(Bytes(gs_MenuBlock), before);
 }
 
 TEST_F(MenuFiles, AFileThatIsNoSoundMenuIsRefusedAndLeavesAnEmptyMenu) {
   ASSERT_EQ(WriteMenuFile(path.c_str()), 0);
-  const std::vector<uint8_t> good = File();
+  const std::vector<uint8_t> good = ReadFileBytes(path);
   constexpr int HEADER = 24, ITEMS = 91, ITEM = 106;
   struct Case {
     const char* name;
@@ -143,7 +115,7 @@ TEST_F(MenuFiles, AFileThatIsNoSoundMenuIsRefusedAndLeavesAnEmptyMenu) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> file = good;
     c.spoil(file);
-    Put(file);
+    WriteFileBytes(path, file);
     Three();
     EXPECT_EQ(ReadMenuFile(path.c_str()), -3);
     EXPECT_EQ(gs_MenuBlock.menu.itemCount, 0);
@@ -157,8 +129,8 @@ TEST_F(MenuFiles, AFileThatIsNoSoundMenuIsRefusedAndLeavesAnEmptyMenu) {
 }
 
 TEST_F(MenuFiles, AnInstalledMenuReadsBackAndANonInstallOrAFailedReadChangesNothing) {
-  Attach(SMALL_DISK);
-  image->Write(0, TableSector({{0x06, 1008, 1008}}));
+  Attach({SMALL_DISK});
+  images[0]->Write(0, TableSector({{0x06, 1008, 1008}}));
   InstallMbr();
   std::vector<uint8_t> installed = Bytes(gs_MenuBlock);
   ResetBootMenu(gs_MenuBlock.items, &gs_MenuBlock.menu);
@@ -199,7 +171,7 @@ TEST_F(MenuFiles, AnInstalledMenuReadsBackAndANonInstallOrAFailedReadChangesNoth
     SCOPED_TRACE(c.name);
     Three();
     InstallMbr();
-    c.spoil(*image);
+    c.spoil(*images[0]);
     Three();
     std::vector<uint8_t> before = Bytes(gs_MenuBlock);
     EXPECT_EQ(ReadMenuFromDisk(HardDisk(1), 0), c.want);
@@ -209,25 +181,20 @@ TEST_F(MenuFiles, AnInstalledMenuReadsBackAndANonInstallOrAFailedReadChangesNoth
 }
 
 TEST_F(MenuFiles, MenusReadBackFromAPartitionAndAFloppyInstall) {
-  Attach(SMALL_DISK);
+  Attach({SMALL_DISK});
   TempImage floppy(2880);
   std::string message;
   ASSERT_TRUE(vpc::AddFloppy(floppy.path(), false, message)) << message;
   FreeDrives();
   ASSERT_EQ(InitDrives(), 0);
 
-  InstallRecord r{};
-  r.drive = HardDisk(1);
-  r.place = FirstSectorPlace();
+  InstallRecord r = FirstSectorInstall(HardDisk(1), 1);
   r.place.startCylinder = 10;
-  r.installTarget = 1;
   ASSERT_EQ(WriteBootImage(&r), INSTALL_OK);
   std::vector<uint8_t> partition = Bytes(gs_MenuBlock);
 
   Three();
-  r.drive = FloppyDrive(1);
-  r.place = FirstSectorPlace();
-  r.installTarget = TARGET_FLOPPY;
+  r = FirstSectorInstall(FloppyDrive(1), TARGET_FLOPPY);
   ASSERT_EQ(WriteBootImage(&r), INSTALL_OK);
   std::vector<uint8_t> onFloppy = Bytes(gs_MenuBlock);
   EXPECT_EQ(floppy.Read(0, 1)[17], 0) << "no hard disk number for a floppy";

@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "disk/byte_fields.h"
 #include "fat/boot_sector_view.h"
 #include "fat/dos_tools_menu.h"
 #include "fat/views_volume.h"
@@ -15,19 +16,8 @@
 
 namespace {
 
-const VolumeSpec FAT12 = {12, 0x01, 9, "-s 4"};
-const VolumeSpec FAT16 = {16, 0x06, 39, "-s 4"};
-const VolumeSpec FAT32 = {32, 0x0B, 99, "-s 1"};
-
-void PutWord(std::vector<uint8_t>& s, int at, uint32_t v) {
-  s[at] = static_cast<uint8_t>(v);
-  s[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutDword(std::vector<uint8_t>& s, int at, uint32_t v) {
-  PutWord(s, at, v);
-  PutWord(s, at + 2, v >> 16);
-}
+// FAT12 of larger clusters over more cylinders than the one the other tests make.
+constexpr VolumeSpec FAT12_2K_CLUSTERS = {12, 0x01, 9, "-s 4"};
 
 class BootToolsTest : public FatVolumeTest {
  protected:
@@ -51,8 +41,7 @@ class BootSectorOnEveryType : public BootToolsTest,
                               public ::testing::WithParamInterface<VolumeSpec> {};
 
 TEST_P(BootSectorOnEveryType, FieldsAgreeWithMinfoAndTheVerifyWritesNothing) {
-  MakeVolume(GetParam());
-  if (HasFatalFailure() || IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(MakeVolume(GetParam()));
   std::vector<uint8_t> boot = Boot();
   PrintBootSectorFields(boot.data());
   auto first = [](const std::string& s) { return s.substr(0, s.find(' ')); };
@@ -92,12 +81,12 @@ TEST_P(BootSectorOnEveryType, FieldsAgreeWithMinfoAndTheVerifyWritesNothing) {
   EXPECT_EQ(list.modified, MODIFIED_NONE);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, BootSectorOnEveryType, ::testing::Values(FAT12, FAT16, FAT32));
+INSTANTIATE_TEST_SUITE_P(Types, BootSectorOnEveryType,
+                         ::testing::Values(FAT12_2K_CLUSTERS, FAT16, FAT32));
 
 // Sizes no volume of the partition can have: each refused as no usable boot sector.
 TEST_F(BootToolsTest, VerifyRefusesImpossibleSizes) {
-  MakeVolume(FAT16);
-  if (HasFatalFailure() || IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(MakeVolume(FAT16));
   const std::vector<uint8_t> sound = Boot();
   struct Case {
     const char* what;
@@ -112,7 +101,7 @@ TEST_F(BootToolsTest, VerifyRefusesImpossibleSizes) {
   for (const Case& c : cases) {
     std::vector<uint8_t> s = sound;
     if (c.size == 1) s[c.at] = static_cast<uint8_t>(c.value);
-    if (c.size == 2) PutWord(s, c.at, c.value);
+    if (c.size == 2) WriteWord(&s[c.at], c.value);
     PutBoot(s);
     std::vector<uint8_t> before = Disk();
     EXPECT_EQ(VerifyBootSector(&list, 0), VERIFY_NO_BOOT) << c.what;
@@ -121,8 +110,7 @@ TEST_F(BootToolsTest, VerifyRefusesImpossibleSizes) {
 }
 
 TEST_F(BootToolsTest, VerifyReportsABrokenFatHeadAndCorrectsTheIdClass) {
-  MakeVolume(FAT16);
-  if (HasFatalFailure() || IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(MakeVolume(FAT16));
   FatLayout l = Layout();
   std::vector<uint8_t> head = Bytes(Start() + l.reserved, 1);
   head[1] = 0x00;
@@ -146,8 +134,7 @@ TEST_F(BootToolsTest, VerifyReportsABrokenFatHeadAndCorrectsTheIdClass) {
 }
 
 TEST_F(BootToolsTest, VerifyOfAOneFatVolumeIsRefused) {
-  MakeVolume({16, 0x06, 39, "-s 4 -f 1"});
-  if (HasFatalFailure() || IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(MakeVolume(ONE_FAT));
   std::vector<uint8_t> before = Disk();
   Keys({KEY_ENTER});
   VerifyTool(&list, 0);
@@ -156,8 +143,7 @@ TEST_F(BootToolsTest, VerifyOfAOneFatVolumeIsRefused) {
 }
 
 TEST_F(BootToolsTest, Fat32BackupIsRewrittenOnlyInsideTheReservedArea) {
-  MakeVolume(FAT32);
-  if (HasFatalFailure() || IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(MakeVolume(FAT32));
   std::vector<uint8_t> boot = Boot();
   std::vector<uint8_t> other = boot;
   other[3] ^= 0x20;  // the backup differs in its OEM name
@@ -169,7 +155,7 @@ TEST_F(BootToolsTest, Fat32BackupIsRewrittenOnlyInsideTheReservedArea) {
   uint32_t reserved = Layout().reserved;
   for (uint32_t backup : {reserved, reserved + 5, 1u}) {
     std::vector<uint8_t> s = boot;
-    PutWord(s, 50, backup);
+    WriteWord(&s[50], backup);
     PutBoot(s);
     std::vector<uint8_t> before = Disk();
     VerifyBootSector(&list, 0);
@@ -180,8 +166,7 @@ TEST_F(BootToolsTest, Fat32BackupIsRewrittenOnlyInsideTheReservedArea) {
 // Size recovery: the stated size decides the end cylinder (cut at the disk's end) and the ID;
 // sizes that give no end are refused with error 26 and change nothing.
 TEST_F(BootToolsTest, SizeRecoveryTakesTheStatedSizeOrRefusesIt) {
-  MakeVolume(FAT16);
-  if (HasFatalFailure() || IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(MakeVolume(FAT16));
   const std::vector<uint8_t> sound = Boot();
   constexpr uint32_t CYLINDER = 16 * 63;
   struct Case {
@@ -203,8 +188,8 @@ TEST_F(BootToolsTest, SizeRecoveryTakesTheStatedSizeOrRefusesIt) {
   for (const Case& c : cases) {
     ASSERT_EQ(Read(), 0);
     std::vector<uint8_t> s = sound;
-    PutWord(s, 19, c.small);
-    PutDword(s, 32, c.big);
+    WriteWord(&s[19], c.small);
+    WriteDword(&s[32], c.big);
     PutBoot(s);
     std::vector<uint8_t> before = Disk();
     Keys({'y', KEY_ENTER});
@@ -219,8 +204,8 @@ TEST_F(BootToolsTest, SizeRecoveryTakesTheStatedSizeOrRefusesIt) {
   // The stated size as it is, with the ID of its class: nothing to do.
   ASSERT_EQ(Read(), 0);
   std::vector<uint8_t> s = sound;
-  PutWord(s, 19, 0);
-  PutDword(s, 32, 40 * CYLINDER - 63);
+  WriteWord(&s[19], 0);
+  WriteDword(&s[32], 40 * CYLINDER - 63);
   PutBoot(s);
   list.entries[0].systemId = list.entries[0].realSystemId = 0x04;
   Keys({'y', KEY_ENTER});
@@ -229,11 +214,10 @@ TEST_F(BootToolsTest, SizeRecoveryTakesTheStatedSizeOrRefusesIt) {
 }
 
 TEST_F(BootToolsTest, TheMenuClosesAfterASizeRecovery) {
-  MakeVolume(FAT16);
-  if (HasFatalFailure() || IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(MakeVolume(FAT16));
   std::vector<uint8_t> s = Boot();
-  PutWord(s, 19, 0);
-  PutDword(s, 32, 20 * 16 * 63 - 63);
+  WriteWord(&s[19], 0);
+  WriteDword(&s[32], 20 * 16 * 63 - 63);
   PutBoot(s);
   // Item 1, yes, the notice: no Esc is needed to leave the menu.
   Keys({'1', 'y', KEY_ENTER});
@@ -247,8 +231,7 @@ TEST_F(BootToolsTest, TheMenuClosesAfterASizeRecovery) {
 // "done" notice; a FAT whose size belongs to another cluster size is refused before anything
 // is written; copies beyond the partition's middle are not found.
 TEST_F(BootToolsTest, RescueReportsOnlyWhatHappened) {
-  MakeVolume(FAT16);
-  if (HasFatalFailure() || IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(MakeVolume(FAT16));
   PutBoot(std::vector<uint8_t>(512, 0));
   std::vector<uint8_t> before = Disk();
 
@@ -270,8 +253,7 @@ TEST_F(BootToolsTest, RescueReportsOnlyWhatHappened) {
 TEST_F(BootToolsTest, EscStopsTheRescueScan) {
   // Without FAT heads the scan runs to the middle; it looks at the keys every 4096 sectors,
   // and the virtual keyboard hands a key over at the eighth look.
-  MakeVolume({16, 0x06, 79, "-s 4"});
-  if (HasFatalFailure() || IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(MakeVolume({16, 0x06, 79, "-s 4"}));
   FatLayout l = Layout();
   PutBoot(std::vector<uint8_t>(512, 0));
   image->Write(Start() + l.reserved, std::vector<uint8_t>(512, 0));
@@ -285,8 +267,7 @@ TEST_F(BootToolsTest, EscStopsTheRescueScan) {
 }
 
 TEST_F(BootToolsTest, RescueFindsNoCopiesBeyondTheMiddle) {
-  MakeVolume(FAT16);
-  if (HasFatalFailure() || IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(MakeVolume(FAT16));
   FatLayout l = Layout();
   PutBoot(std::vector<uint8_t>(512, 0));
   std::vector<uint8_t> head = Bytes(Start() + l.reserved, 1);

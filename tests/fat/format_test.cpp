@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "disk/byte_fields.h"
 #include "disk/drive_ops.h"
 #include "fat/fat_format.h"
 #include "partition/partition_edit.h"
@@ -13,16 +14,6 @@
 #include "platform/virtual/virtual_disk.h"
 
 namespace {
-
-uint32_t Dword(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
-uint32_t Word(const uint8_t* p) {
-  return p[0] | p[1] << 8;
-}
 
 // A drive of one sector per cylinder: a partition of cylinders 1..n has exactly n sectors.
 class BuildTest : public ::testing::Test {
@@ -80,7 +71,7 @@ TEST_F(BuildTest, TypeAndClusterSizeFollowTheIdAndTheSize) {
     EXPECT_EQ(boot[13], c.perCluster);
     // In range, the FAT also holds every cluster.
     EXPECT_EQ(FormatClusters(boot, c.type, c.sectors) != 0, c.formats);
-    EXPECT_EQ(Dword(boot + 32), c.sectors);
+    EXPECT_EQ(ReadDword(boot + 32), c.sectors);
     const uint8_t* text = boot + (c.type == 32 ? 82 : 54);
     const char* name = c.type == 12 ? "FAT12   " : c.type == 16 ? "FAT16   " : "FAT32   ";
     EXPECT_EQ(std::memcmp(text, name, 8), 0);
@@ -97,27 +88,27 @@ TEST_F(BuildTest, TheFixedFieldsAndTheBootProgram) {
     EXPECT_EQ(boot[1], program - 2);
     EXPECT_EQ(boot[2], 0x90);
     EXPECT_EQ(std::memcmp(boot + 3, "MSWIN4.1", 8), 0);
-    EXPECT_EQ(Word(boot + 11), 512u);
-    EXPECT_EQ(Word(boot + 14), fat32 ? 32u : 1u);
+    EXPECT_EQ(ReadWord(boot + 11), 512u);
+    EXPECT_EQ(ReadWord(boot + 14), fat32 ? 32u : 1u);
     EXPECT_EQ(boot[16], 2);
-    EXPECT_EQ(Word(boot + 17), fat32 ? 0u : 512u);
+    EXPECT_EQ(ReadWord(boot + 17), fat32 ? 0u : 512u);
     EXPECT_EQ(boot[21], 0xF8);
-    EXPECT_EQ(Dword(boot + 28), 1u);  // hidden: the start of a primary partition
+    EXPECT_EQ(ReadDword(boot + 28), 1u);  // hidden: the start of a primary partition
     // The boot program's message offset points at the message inside the sector.
-    uint32_t message = Word(boot + program + 14);
+    uint32_t message = ReadWord(boot + program + 14);
     EXPECT_EQ(message, fat32 ? 134u : 106u);
     EXPECT_EQ(std::memcmp(boot + message, "\r\nThe disk is Non-System disk !", 31), 0);
     EXPECT_EQ(boot[program + 127], 0);
     int serialAt = fat32 ? 67 : 39;
-    EXPECT_GE(Dword(boot + serialAt), static_cast<uint32_t>(before));
-    EXPECT_LE(Dword(boot + serialAt), static_cast<uint32_t>(time(nullptr)));
+    EXPECT_GE(ReadDword(boot + serialAt), static_cast<uint32_t>(before));
+    EXPECT_LE(ReadDword(boot + serialAt), static_cast<uint32_t>(time(nullptr)));
     EXPECT_EQ(std::memcmp(boot + serialAt + 4, "NO NAME    ", 11), 0);
     EXPECT_EQ(boot[510], 0x55);
     EXPECT_EQ(boot[511], 0xAA);
     if (fat32) {
-      EXPECT_EQ(Dword(boot + 44), 2u);
-      EXPECT_EQ(Word(boot + 48), 1u);
-      EXPECT_EQ(Word(boot + 50), 6u);
+      EXPECT_EQ(ReadDword(boot + 44), 2u);
+      EXPECT_EQ(ReadWord(boot + 48), 1u);
+      EXPECT_EQ(ReadWord(boot + 50), 6u);
     }
     EXPECT_EQ(type, fat32 ? 32 : 16);
   }
@@ -147,7 +138,7 @@ class FormatTest : public ToolTest {
  protected:
   void Make(uint8_t id) {
     Attach(120, 16, 63);
-    image->Write(0, Table({{id, 10 * CYL, 70 * CYL}}));
+    image->Write(0, TableSector({{id, 10 * CYL, 70 * CYL}}));
     for (uint32_t lba : {10 * CYL - 1, 80 * CYL})
       image->Write(lba, std::vector<uint8_t>(512, 0xA5));
     ASSERT_EQ(Read(), 0);
@@ -175,7 +166,7 @@ TEST_F(FormatTest, FormatsAFat32VolumeWithItsBackupsAndFatHeads) {
   uint32_t fat = 10 * CYL + 32;
   const uint8_t head[] = {0xF8, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF,
                           0x0F, 0xFF, 0xFF, 0xFF, 0x0F, 0};
-  for (uint32_t at : {fat, fat + Dword(boot.data() + 36)}) {
+  for (uint32_t at : {fat, fat + ReadDword(boot.data() + 36)}) {
     EXPECT_EQ(std::memcmp(image->Read(at, 1).data(), head, sizeof head), 0) << at;
   }
   EXPECT_EQ(list.entries[Index()].realSystemId, 0x0B);  // the type stays

@@ -15,8 +15,9 @@
 
 namespace {
 
-const VolumeSpec FAT16 = {16, 0x04, 19, "-s 4"};
-const VolumeSpec FAT32 = {32, 0x0B, 66, "-s 1"};
+// Volumes smaller than the ones the other tests make: a FAT16 of type 04h (under 32 MB).
+constexpr VolumeSpec SMALL_FAT16 = {16, 0x04, 19, "-s 4"};
+constexpr VolumeSpec SMALL_FAT32 = {32, 0x0B, 66, "-s 1"};
 
 // The scan polls the keyboard at every sector, and the console waits for a key by polling too.
 // The keys of these tests answer the questions, so they arrive only while the console polls
@@ -64,14 +65,10 @@ class SearchTest : public FatVolumeTest {
   static void EscDuringScan() { gs_ScanKeys.push_back({KEY_ESC, true}); }
   static size_t KeysLeft() { return gs_ScanKeys.size(); }
   static bool Shown(const std::string& text) {
-    std::vector<ScreenShot> shots = gs_ScanShots;
-    shots.push_back(Now());
-    for (const ScreenShot& shot : shots) {
-      for (int row = 1; row <= 25; ++row) {
-        if (shot.Row(row).find(text) != std::string::npos) return true;
-      }
+    for (const ScreenShot& shot : gs_ScanShots) {
+      if (shot.Shows(text)) return true;
     }
-    return false;
+    return Now().Shows(text);
   }
   uint32_t End() { return PartEndLba(Partition()); }
   // The sector at lba copied onto the sectors just before and just after the partition.
@@ -88,7 +85,7 @@ class SearchTest : public FatVolumeTest {
 };
 
 TEST_F(SearchTest, Fat32BootSectorsAndFatsAreFoundAndNothingOutside) {
-  MakeVolume(FAT32);
+  MakeVolume(SMALL_FAT32);
   FatLayout l = Layout();
   Bait(Start());
   Keys({'N', 'N', KEY_ENTER});
@@ -106,7 +103,7 @@ TEST_F(SearchTest, Fat32BootSectorsAndFatsAreFoundAndNothingOutside) {
 }
 
 TEST_F(SearchTest, TheDirectorySectorsOfANameAreFound) {
-  MakeVolume(FAT16);
+  MakeVolume(SMALL_FAT16);
   Mtools("mmd", "::SUB");
   Mtools("mmd", "::SUB/DEEP");
   PutFile("::SUB/DEEP/Frag.Bin", 10);
@@ -114,9 +111,7 @@ TEST_F(SearchTest, TheDirectorySectorsOfANameAreFound) {
   FatLayout l = Layout();
   uint32_t root = Start() + ClusterOffset(l, 0);
   auto first = [&](const std::string& name) {
-    std::string out = Mtools("mshowfat", name);
-    return Start() +
-           ClusterOffset(l, static_cast<uint32_t>(std::stoul(out.substr(out.find('<') + 1))));
+    return Start() + ClusterOffset(l, Clusters(name).at(0));
   };
   uint32_t sub = first("::SUB");
   uint32_t deep = first("::SUB/DEEP");
@@ -137,7 +132,7 @@ TEST_F(SearchTest, TheDirectorySectorsOfANameAreFound) {
 }
 
 TEST_F(SearchTest, TheUserTurnsTheSearchAroundOrStopsIt) {
-  MakeVolume(FAT16);
+  MakeVolume(SMALL_FAT16);
   FatLayout l = Layout();
   uint32_t fat1 = Start() + l.reserved;
   uint32_t fat2 = fat1 + l.perFat;
@@ -157,7 +152,7 @@ TEST_F(SearchTest, TheUserTurnsTheSearchAroundOrStopsIt) {
 }
 
 TEST_F(SearchTest, EscDuringTheScanAsksForTheDirection) {
-  MakeVolume(FAT16);
+  MakeVolume(SMALL_FAT16);
   uint32_t fat1 = Start() + Layout().reserved;
   Keys({'N'});
   EscDuringScan();
@@ -168,7 +163,7 @@ TEST_F(SearchTest, EscDuringTheScanAsksForTheDirection) {
 }
 
 TEST_F(SearchTest, EscOrAnEmptyNameSearchesNothing) {
-  MakeVolume(FAT16);
+  MakeVolume(SMALL_FAT16);
   Keys({KEY_ESC});
   SearchDirectoryName(Partition());
   Keys({KEY_ENTER});

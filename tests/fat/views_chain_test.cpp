@@ -3,19 +3,15 @@
 // a FAT sector boundary, the fallback to the second FAT, and boot sectors no walk may trust.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iterator>
 
 #include "fat/fat_chain.h"
 #include "fat/fat_views.h"
 #include "fat/views_volume.h"
 #include "platform/virtual/virtual_disk.h"
+#include "support/file_bytes.h"
 
 namespace {
-
-const VolumeSpec FAT12 = {12, 0x01, 7, "-s 2"};
-const VolumeSpec FAT16 = {16, 0x06, 39, "-s 4"};
-const VolumeSpec FAT32 = {32, 0x0B, 99, "-s 1"};
 
 class ChainTest : public FatVolumeTest {
  protected:
@@ -53,8 +49,7 @@ class ChainTest : public FatVolumeTest {
     Type(path);
     Keys({KEY_ENTER});
     EXPECT_EQ(SaveClusterChain(Partition()), 0);
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
+    return ReadFileBytes(path);
   }
 };
 
@@ -85,9 +80,7 @@ TEST_P(ChainOnEveryType, WalkAndSaveHoldWhatMshowfatLists) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ChainOnEveryType, ::testing::Values(FAT12, FAT16, FAT32),
-                         [](const auto& info) {
-                           return "FAT" + std::to_string(info.param.fatType);
-                         });
+                         FatTypeName);
 
 TEST_F(ChainTest, SavingClusterZeroOfFat16SavesTheRootDirectory) {
   MakeVolume(FAT16);

@@ -11,10 +11,6 @@
 
 namespace {
 
-const VolumeSpec FAT16 = {16, 0x06, 39, "-s 4"};
-const VolumeSpec FAT32 = {32, 0x0B, 99, "-s 1"};
-const VolumeSpec ONE_FAT = {16, 0x06, 39, "-s 4 -f 1"};
-
 class CopyTest : public FatVolumeTest {
  protected:
   void Fill() {
@@ -53,9 +49,7 @@ TEST_P(CopyOnType, ASpoiledFat2IsFoundAndTheCopyMendsOnlyIt) {
   EXPECT_EQ(Bytes(0, DiskSectors()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, CopyOnType, ::testing::Values(FAT16, FAT32), [](const auto& info) {
-  return "FAT" + std::to_string(info.param.fatType);
-});
+INSTANTIATE_TEST_SUITE_P(Types, CopyOnType, ::testing::Values(FAT16, FAT32), FatTypeName);
 
 struct Refusal {
   const char* name;

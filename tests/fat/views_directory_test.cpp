@@ -10,10 +10,6 @@
 
 namespace {
 
-const VolumeSpec FAT12 = {12, 0x01, 7, "-s 2"};
-const VolumeSpec FAT16 = {16, 0x06, 39, "-s 4"};
-const VolumeSpec FAT32 = {32, 0x0B, 99, "-s 1"};
-
 std::string Trim(const std::string& s) {
   size_t end = s.find_last_not_of(' ');
   return end == std::string::npos ? "" : s.substr(0, end + 1);
@@ -113,17 +109,13 @@ TEST_P(DirectoryTest, AgreesWithMdir) {
   EXPECT_EQ(Text(4, gone + 1, 10), "＜未使用＞");
 
   // The subdirectory's first cluster, with its "." and "..".
-  std::string out = Mtools("mshowfat", "::SUB");
-  uint32_t sub = static_cast<uint32_t>(std::stoul(out.substr(out.find('<') + 1)));
+  uint32_t sub = Clusters("::SUB").at(0);
   ShowDirectorySector(Bytes(Start() + ClusterOffset(l, sub), 1).data());
   EXPECT_EQ(FromDisplay(Now()), FromMdir(Mtools("mdir", "-a ::SUB")));
   EXPECT_EQ(Text(4, 6, 20), ".               目錄");
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, DirectoryTest, ::testing::Values(FAT12, FAT16, FAT32),
-                         [](const auto& info) {
-                           return "FAT" + std::to_string(info.param.fatType);
-                         });
+INSTANTIATE_TEST_SUITE_P(Types, DirectoryTest, ::testing::Values(FAT12, FAT16, FAT32), FatTypeName);
 
 class DirectoryFields : public ConsoleFixture {};
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 
 #include "fat/fat_views.h"
+#include "support/file_bytes.h"
 
 std::vector<OpenedSector> FatVolumeTest::s_opened;
 
@@ -24,6 +24,9 @@ void FatVolumeTest::SetUp() {
   ToolTest::SetUp();
   s_opened.clear();
   gs_OpenSectorEditor = Record;
+  if (std::system("command -v mkfs.fat >/dev/null && command -v mcopy >/dev/null") != 0) {
+    GTEST_SKIP() << "dosfstools or mtools missing";
+  }
 }
 
 void FatVolumeTest::TearDown() {
@@ -32,13 +35,10 @@ void FatVolumeTest::TearDown() {
 }
 
 void FatVolumeTest::MakeVolume(const VolumeSpec& spec) {
-  if (std::system("command -v mkfs.fat >/dev/null && command -v mcopy >/dev/null") != 0) {
-    GTEST_SKIP() << "dosfstools or mtools missing";
-  }
   Attach(spec.lastCylinder + 2, HEADS, SECTORS);
   diskSectors = (spec.lastCylinder + 2) * HEADS * SECTORS;
   uint32_t sectors = (spec.lastCylinder + 1) * HEADS * SECTORS - SECTORS;
-  image->Write(0, Table({{spec.systemId, SECTORS, sectors}}));
+  image->Write(0, TableSector({{spec.systemId, SECTORS, sectors}}));
   int status;
   std::string out = RunPeer("mkfs.fat -F " + std::to_string(spec.fatType) + " " + spec.mkfsOptions +
                                 " --offset 63 -h 63 " + image->path() + " " +
@@ -68,8 +68,7 @@ std::vector<uint8_t> FatVolumeTest::PutFile(const std::string& name, size_t coun
   std::vector<uint8_t> bytes(count);
   for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
   std::string source = Directory() + "/source";
-  std::ofstream(source, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(count));
+  WriteFileBytes(source, bytes);
   Mtools("mcopy -o", source + " \"" + name + "\"");
   return bytes;
 }

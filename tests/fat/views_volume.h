@@ -2,6 +2,8 @@
 // the mtools that put files on it; the views open sectors into a record instead of the editor.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -17,11 +19,22 @@ struct VolumeSpec {
   int fatType;
   uint8_t systemId;
   uint32_t lastCylinder;
-  std::string mkfsOptions;
+  const char* mkfsOptions;
 };
 
 inline void PrintTo(const VolumeSpec& v, std::ostream* os) {
   *os << "FAT" << v.fatType << " " << v.mkfsOptions;
+}
+
+// The volumes most tests make: one of each type, and FAT16 with a single FAT.
+constexpr VolumeSpec FAT12 = {12, 0x01, 7, "-s 2"};
+constexpr VolumeSpec FAT16 = {16, 0x06, 39, "-s 4"};
+constexpr VolumeSpec FAT32 = {32, 0x0B, 99, "-s 1"};
+constexpr VolumeSpec ONE_FAT = {16, 0x06, 39, "-s 4 -f 1"};
+
+// A test of a suite over volume types named by the type: "FAT16".
+inline std::string FatTypeName(const ::testing::TestParamInfo<VolumeSpec>& info) {
+  return "FAT" + std::to_string(info.param.fatType);
 }
 
 struct OpenedSector {
@@ -32,9 +45,10 @@ struct OpenedSector {
 
 class FatVolumeTest : public ToolTest {
  protected:
+  // Skips the test without dosfstools and mtools.
   void SetUp() override;
   void TearDown() override;
-  // Makes the volume and reads the table; the test is skipped without dosfstools and mtools.
+  // Makes the volume and reads the table.
   void MakeVolume(const VolumeSpec& spec);
   // Runs an mtools command ("mcopy", "mdir -a", ...) with args on the volume: its output.
   std::string Mtools(const std::string& command, const std::string& args, int* status = nullptr);

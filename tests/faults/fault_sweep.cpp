@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <stdexcept>
 
 #include "disk/drive_ops.h"
@@ -11,6 +10,7 @@
 #include "partition/partition_save.h"
 #include "partition/partition_tool.h"
 #include "platform/virtual/virtual_disk.h"
+#include "support/hard_disk.h"
 #include "undo/undo_file.h"
 #include "undo/undo_menu.h"
 
@@ -30,10 +30,7 @@ uint32_t Writes(uint8_t drive) {
 
 void FaultSweep::SetUp() {
   ConsoleFixture::SetUp();
-  char pattern[] = "/tmp/korvana-faults-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
-  directory_ = pattern;
-  undoFile = directory_ + "/sweep.und";
+  undoFile = directory_.Path("sweep.und");
   ResetPartitionTool();
   gs_PartList = PartList{};
   gs_WriteEnabled = 1;
@@ -45,8 +42,6 @@ void FaultSweep::TearDown() {
   DropDrives();
   gs_UndoSink = nullptr;
   gs_UndoOffer = nullptr;
-  std::string remove = "rm -rf '" + directory_ + "'";
-  if (std::system(remove.c_str()) != 0) ADD_FAILURE() << remove;
   ConsoleFixture::TearDown();
 }
 
@@ -63,15 +58,10 @@ void FaultSweep::DropDrives() {
 
 void FaultSweep::AddHardDisk(uint32_t cylinders, uint32_t heads, uint32_t sectorsPerTrack,
                              uint8_t fill) {
-  uint64_t sectors = uint64_t{cylinders} * heads * sectorsPerTrack;
-  images_.push_back(std::make_unique<TempImage>(sectors, fill));
-  sectors_.push_back(sectors);
-  vpc::DiskOptions options;
-  options.cylinders = cylinders;
-  options.heads = heads;
-  options.sectorsPerTrack = sectorsPerTrack;
-  std::string message;
-  ASSERT_TRUE(vpc::AddHardDisk(images_.back()->path(), options, message)) << message;
+  Geometry geometry{cylinders, heads, sectorsPerTrack};
+  images_.push_back(std::make_unique<TempImage>(geometry.Sectors(), fill));
+  sectors_.push_back(geometry.Sectors());
+  ASSERT_TRUE(AttachHardDisk(*images_.back(), geometry));
 }
 
 void FaultSweep::AddFloppy(uint8_t fill) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/console_fixture.h"
+#include "support/temp_directory.h"
 #include "support/temp_image.h"
 
 class FaultSweep;
@@ -72,5 +73,5 @@ class FaultSweep : public ConsoleFixture {
   std::vector<uint64_t> sectors_;
   std::vector<Area> areas_;
   Images now_;
-  std::string directory_;
+  TempDirectory directory_{"korvana-faults"};
 };

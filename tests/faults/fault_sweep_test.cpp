@@ -5,15 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
-#include <cstring>
 
+#include "bootmgr/install_fixture.h"
 #include "bootmgr/installer.h"
 #include "disk/drive_ops.h"
 #include "disk/drives.h"
 #include "fat/fat_format.h"
 #include "partition/adjust_dialogs.h"
+#include "partition/partition_disk.h"
 #include "partition/partition_edit.h"
 #include "partition/partition_list.h"
 #include "partition/partition_save.h"
@@ -35,28 +35,6 @@ void PutSector(FaultSweep& t, int image, uint32_t lba, const std::vector<uint8_t
   t.Image(image).Write(lba, bytes);
 }
 
-std::vector<uint8_t> Signed(uint8_t fill) {
-  std::vector<uint8_t> s(512, fill);
-  s[510] = 0x55, s[511] = 0xAA;
-  return s;
-}
-
-// An MBR with entries (type, first LBA, sectors); the first one active.
-std::vector<uint8_t> Mbr(std::initializer_list<std::array<uint32_t, 3>> entries) {
-  std::vector<uint8_t> s(512, 0);
-  int slot = 0;
-  for (const auto& e : entries) {
-    uint8_t* p = &s[TABLE_OFFSET + 16 * slot];
-    p[0] = slot == 0 ? ACTIVE : 0;
-    p[4] = static_cast<uint8_t>(e[0]);
-    std::memcpy(p + 8, &e[1], 4);
-    std::memcpy(p + 12, &e[2], 4);
-    ++slot;
-  }
-  s[510] = 0x55, s[511] = 0xAA;
-  return s;
-}
-
 void ReadList() {
   ReadPartitionTables(HardDisk(1), &s_List, 1);
 }
@@ -70,7 +48,7 @@ int Index(int number) {
 void LayNewTables(FaultSweep& t) {
   t.AddHardDisk(20, 4, 63, 0x5A);
   for (uint32_t lba : {TRACK + 3, 5 * CYL + TRACK + 8, 10 * CYL + TRACK + 1})
-    PutSector(t, 0, lba, Signed(0x6B));
+    PutSector(t, 0, lba, SignedSector(0x6B));
   t.Start();
   for (uint32_t lba : {0u, 5 * CYL, 10 * CYL}) t.Allow(0, lba, 1);  // MBR and EBRs
   for (uint32_t lba : {TRACK, 5 * CYL + TRACK, 10 * CYL + TRACK}) t.Allow(0, lba, WIPED);
@@ -114,22 +92,20 @@ bool Restore(FaultSweep& t) {
 // Install targets: the MBR track and a partition of type 20h on the small disk, a floppy.
 void LayMbrTrack(FaultSweep& t) {
   t.AddHardDisk(20, 4, 63, 0x5A);
-  PutSector(t, 0, 0, Mbr({{0x06, TRACK, 20 * CYL - TRACK}}));
+  PutSector(t, 0, 0, TableSector({{0x06, TRACK, 20 * CYL - TRACK, ACTIVE}}));
   t.Start();
   t.Allow(0, 0, static_cast<uint64_t>(BootTotalSectors()));
 }
 
 bool InstallMbr(FaultSweep&) {
-  InstallRecord r{};
-  r.drive = HardDisk(1);
-  r.place = FirstSectorPlace();
-  r.installTarget = TARGET_MBR;
+  InstallRecord r = FirstSectorInstall(HardDisk(1), TARGET_MBR);
   return WriteBootManager(&r) == INSTALL_OK;
 }
 
 void LayBootPartition(FaultSweep& t) {
   t.AddHardDisk(20, 4, 63, 0x5A);
-  PutSector(t, 0, 0, Mbr({{0x06, TRACK, 10 * CYL - TRACK}, {0x06, 10 * CYL, 10 * CYL}}));
+  PutSector(t, 0, 0,
+            TableSector({{0x06, TRACK, 10 * CYL - TRACK, ACTIVE}, {0x06, 10 * CYL, 10 * CYL}}));
   t.Start();
   t.Allow(0, 0, 1);
   t.Allow(0, 10 * CYL, static_cast<uint64_t>(BootTotalSectors()));
@@ -160,10 +136,7 @@ void LayFloppy(FaultSweep& t) {
 }
 
 bool InstallFloppy(FaultSweep&) {
-  InstallRecord r{};
-  r.drive = FloppyDrive(1);
-  r.place = FirstSectorPlace();
-  r.installTarget = TARGET_FLOPPY;
+  InstallRecord r = FirstSectorInstall(FloppyDrive(1), TARGET_FLOPPY);
   return WriteBootManager(&r) == INSTALL_OK;
 }
 
@@ -175,7 +148,7 @@ void LayMove(FaultSweep& t) {
   std::vector<uint8_t> data(2 * C * 512);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i / 512 + i * 7);
   PutSector(t, 0, 4 * C, data);
-  PutSector(t, 0, 0, Mbr({{0x01, 4 * C, 2 * C}, {0x06, 7 * C, 13 * C}}));
+  PutSector(t, 0, 0, TableSector({{0x01, 4 * C, 2 * C, ACTIVE}, {0x06, 7 * C, 13 * C}}));
   t.Start();
   ReadList();
   std::vector<uint8_t> boot(512);
@@ -201,7 +174,7 @@ bool MoveDialog(FaultSweep& t) {
 void LayVolume(FaultSweep& t, uint32_t cylinders, uint32_t heads, uint8_t type) {
   t.AddHardDisk(cylinders, heads, 63, 0x5A);
   uint32_t cylinder = heads * 63;
-  PutSector(t, 0, 0, Mbr({{type, cylinder, (cylinders - 1) * cylinder}}));
+  PutSector(t, 0, 0, TableSector({{type, cylinder, (cylinders - 1) * cylinder, ACTIVE}}));
   t.Start();
   t.Allow(0, cylinder, uint64_t{cylinders - 1} * cylinder);
 }

@@ -222,13 +222,7 @@ TEST_F(BootObjectsTest, AFailedWriteIsReportedPerSectorAndTheScanGoesOn) {
   // The drive answers writes as write-protected from now on.
   FreeDrives();
   vpc::RemoveDrives();
-  vpc::DiskOptions options;
-  options.readOnly = true;
-  options.cylinders = geometry.cylinders;
-  options.heads = geometry.heads;
-  options.sectorsPerTrack = geometry.sectorsPerTrack;
-  std::string message;
-  ASSERT_TRUE(vpc::AddHardDisk(image->path(), options, message)) << message;
+  ASSERT_TRUE(AttachHardDisk(*image, geometry, true));
   ASSERT_EQ(InitDrives(), 0);
   disk = HardDisk(1);
   ASSERT_EQ(Read(), 0);

@@ -42,14 +42,9 @@ std::string Summary(const PartList& list) {
 void PartitionDisk::Attach(Geometry g) {
   FreeDrives();  // a test may attach a fresh disk more than once
   geometry = g;
-  image = std::make_unique<TempImage>(uint64_t{g.cylinders} * g.heads * g.sectorsPerTrack);
+  image = std::make_unique<TempImage>(g.Sectors());
   vpc::Reset();
-  std::string message;
-  vpc::DiskOptions options;
-  options.cylinders = g.cylinders;
-  options.heads = g.heads;
-  options.sectorsPerTrack = g.sectorsPerTrack;
-  ASSERT_TRUE(vpc::AddHardDisk(image->path(), options, message)) << message;
+  ASSERT_TRUE(AttachHardDisk(*image, g));
   ASSERT_EQ(InitDrives(), 0);
   disk = HardDisk(1);
   ASSERT_TRUE(IsDriveValid(disk));

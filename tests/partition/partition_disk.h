@@ -13,13 +13,8 @@
 #include "disk/drives.h"
 #include "partition/partition_edit.h"
 #include "partition/partition_list.h"
+#include "support/hard_disk.h"
 #include "support/temp_image.h"
-
-struct Geometry {
-  uint32_t cylinders;
-  uint32_t heads;
-  uint32_t sectorsPerTrack;
-};
 
 constexpr Geometry SMALL_DISK = {500, 16, 63};  // 1008 sectors per cylinder
 

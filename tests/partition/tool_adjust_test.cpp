@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bios/keyboard.h"
+#include "disk/byte_fields.h"
 #include "partition/adjust_dialogs.h"
 #include "partition/partition_disk.h"
 #include "partition/partition_edit.h"
@@ -52,7 +53,7 @@ class ToolAdjust : public ToolTest {
   // The start LBA of partition 1 in the MBR on the disk.
   uint32_t TableStart() const {
     std::vector<uint8_t> mbr = image->Read(0, 1);
-    return mbr[0x1C6] | mbr[0x1C7] << 8 | mbr[0x1C8] << 16 | uint32_t{mbr[0x1C9]} << 24;
+    return ReadDword(&mbr[TABLE_OFFSET + 8]);  // the first entry's start
   }
   void MoveWithData(uint16_t direction) {
     // Adjust menu: move; the direction; data too; sure; no UNDO file.

@@ -1,6 +1,6 @@
+// The partition tool's boot object screens: the search with its report file, pausing and
+// stopping it, the removal and its refusals, and reloading a deleted chain.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +11,7 @@
 #include "partition/partition_tool.h"
 #include "partition/tool_fixture.h"
 #include "platform/virtual/virtual_disk.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -23,20 +24,13 @@ std::vector<uint8_t> BootSector(const std::string& oem) {
   return sector;
 }
 
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class ToolBootObjects : public ToolTest {
  protected:
   // Primary 1 on cylinders 0-9 with its boot sector, and an old boot sector on head 0 of
   // cylinder `old`, whose OEM name holds bytes that are not shown.
   void Layout(uint32_t cylinders, uint32_t old) {
     Attach(cylinders, 16, 63);
-    image->Write(0, Table({{0x06, 63, 10 * CYLINDER - 63}}));
+    image->Write(0, TableSector({{0x06, 63, 10 * CYLINDER - 63}}));
     image->Write(63, BootSector("MSWIN4.1"));
     image->Write(old * CYLINDER, BootSector("AB\x01\xFF"
                                             "CD"));
@@ -78,11 +72,11 @@ TEST_F(ToolBootObjects, TheSearchListsEachObjectOnTheScreenAndInTheFile) {
   EXPECT_EQ(row(8), "  20 ---   0 --- 引導扇區 => [ AB..CD.. ]" + std::string(29, ' '));
   EXPECT_EQ(row(9), std::string(70, ' ')) << "the counter is cleared";
   EXPECT_EQ(done.Text(13, 23, 14), "搜 尋 完 畢 ！");
-  EXPECT_EQ(FileText(ReportPath()), ReportHead(40) +
-                                        "   0 ---   0 --- 分區表   => [ 主要 ]\n"
-                                        "   0 ---   1 --- 引導扇區 => [ MSWIN4.1 ]\n"
-                                        "  20 ---   0 --- 引導扇區 => [ AB..CD.. ]\n"
-                                        "\n搜 尋 完 畢 ！\n");
+  EXPECT_EQ(ReadFileText(ReportPath()), ReportHead(40) +
+                                            "   0 ---   0 --- 分區表   => [ 主要 ]\n"
+                                            "   0 ---   1 --- 引導扇區 => [ MSWIN4.1 ]\n"
+                                            "  20 ---   0 --- 引導扇區 => [ AB..CD.. ]\n"
+                                            "\n搜 尋 完 畢 ！\n");
 }
 
 TEST_F(ToolBootObjects, EnterPausesAndEscStopsTheSearch) {
@@ -105,7 +99,7 @@ TEST_F(ToolBootObjects, EnterPausesAndEscStopsTheSearch) {
     BootObjectsMenu(&list);
     EXPECT_EQ(KeysLeft(), 0u);
     EXPECT_TRUE(Shown(c.shown));
-    std::string report = FileText(ReportPath());
+    std::string report = ReadFileText(ReportPath());
     std::string ending = std::string("\n") + c.ending + '\n';
     EXPECT_TRUE(report.ends_with(ending)) << report;
     bool stopped = c.keys[0] == KEY_ESC;
@@ -145,9 +139,9 @@ TEST_F(ToolBootObjects, TheRemovalAsksFirstAndRefusesWhatItCannotTrust) {
     if (c.setup == UNSAVED_CHANGE) list.modified = MODIFIED_TYPES;
     if (c.setup == UNSIGNED_EBR) {
       // The extended partition over cylinders 10-29, its EBR without signature.
-      image->Write(0,
-                   Table({{0x06, 63, 10 * CYLINDER - 63}, {0x05, 10 * CYLINDER, 20 * CYLINDER}}));
-      std::vector<uint8_t> ebr = Table({{0x06, 63, 10 * CYLINDER - 63}});
+      image->Write(
+          0, TableSector({{0x06, 63, 10 * CYLINDER - 63}, {0x05, 10 * CYLINDER, 20 * CYLINDER}}));
+      std::vector<uint8_t> ebr = TableSector({{0x06, 63, 10 * CYLINDER - 63}});
       ebr[511] = 0;
       image->Write(10 * CYLINDER, ebr);
       Read();
@@ -198,7 +192,7 @@ TEST_F(ToolBootObjects, AnOldChainAtANewExtendedPartitionIsLoadedWhenTheUserWant
   // An old EBR with one logical at cylinder 1, where a new extended partition begins.
   auto oldChain = [this] {
     Attach(100, 16, 63);
-    std::vector<uint8_t> ebr = Table({{0x06, 63, 20 * CYLINDER - 63}});
+    std::vector<uint8_t> ebr = TableSector({{0x06, 63, 20 * CYLINDER - 63}});
     ebr[0x1BE + 1] = ebr[0x1BE + 2] = 1;
     image->Write(CYLINDER, ebr);
   };

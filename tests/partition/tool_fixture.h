@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "partition/partition_disk.h"
 #include "partition/partition_list.h"
 #include "support/console_fixture.h"
 #include "support/temp_image.h"
@@ -23,12 +24,3 @@ class ToolTest : public ConsoleFixture {
   std::unique_ptr<TempImage> image;
   PartList& list = gs_PartList;
 };
-
-// A table sector with entries (type, start, sectors, boot) in slots 1, 2, ... and the signature.
-struct Entry {
-  uint8_t type;
-  uint32_t start;
-  uint32_t sectors;
-  uint8_t boot = 0;
-};
-std::vector<uint8_t> Table(std::initializer_list<Entry> entries);

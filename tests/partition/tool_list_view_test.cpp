@@ -68,8 +68,8 @@ TEST_F(ToolListView, TheLogicalLabelStandsOnceAboveTheFirstLogicalLevelRow) {
   Attach(100, 16, 63);
   // Primary 1, the extended partition 2 with a free block, logical 5 and a free block in it,
   // and free space behind the extended partition.
-  image->Write(0, Table({{0x06, 63, 10 * 1008 - 63, 0x80}, {0x05, 10 * 1008, 40 * 1008}}));
-  image->Write(10 * 1008, Table({{0x83, 15 * 1008 + 63, 10 * 1008 - 63}}));
+  image->Write(0, TableSector({{0x06, 63, 10 * 1008 - 63, 0x80}, {0x05, 10 * 1008, 40 * 1008}}));
+  image->Write(10 * 1008, TableSector({{0x83, 15 * 1008 + 63, 10 * 1008 - 63}}));
   Read();
   ASSERT_GE(list.count, 5);
   Keys({KEY_ESC});
@@ -92,7 +92,7 @@ TEST_F(ToolListView, TheLogicalLabelStandsOnceAboveTheFirstLogicalLevelRow) {
 
 TEST_F(ToolListView, AGptDiskShowsItsProtectiveEntryAsGpt) {
   Attach(100, 16, 63);
-  image->Write(0, Table({{0xEE, 1, 100 * 1008 - 1}}));
+  image->Write(0, TableSector({{0xEE, 1, 100 * 1008 - 1}}));
   Read();
   ASSERT_TRUE(list.protectiveGpt);
   Keys({KEY_ESC});

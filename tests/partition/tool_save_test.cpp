@@ -38,7 +38,7 @@ TEST_F(ToolSave, DecliningAnyQuestionWritesNothing) {
   for (auto keys : {std::vector<uint16_t>{'n'}, std::vector<uint16_t>{'y', 'n'},
                     std::vector<uint16_t>{'y', 'y', 'n'}}) {
     Attach(100, 16, 63);
-    image->Write(0, Table({{0x06, 63, 10 * 1008 - 63}}));
+    image->Write(0, TableSector({{0x06, 63, 10 * 1008 - 63}}));
     Read();
     for (uint16_t k : keys) Keys({k});
     Keys({KEY_ENTER});  // the cancel notice
@@ -53,7 +53,7 @@ TEST_F(ToolSave, DecliningAnyQuestionWritesNothing) {
 
 TEST_F(ToolSave, AGptDiskAsksOnceMoreBeforeItsProtectiveTableIsOverwritten) {
   Attach(100, 16, 63);
-  image->Write(0, Table({{0xEE, 1, 100 * 1008 - 1}}));
+  image->Write(0, TableSector({{0xEE, 1, 100 * 1008 - 1}}));
   Read();
   ASSERT_TRUE(list.protectiveGpt);
   Keys({'y', 'y', 'n', KEY_ENTER});  // force, no active, GPT: no

@@ -5,14 +5,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "host/screenshot.h"
 #include "platform/virtual/virtual_pc.h"
 #include "platform/virtual/virtual_video.h"
 #include "screen/text_screen.h"
+#include "support/file_bytes.h"
 #include "support/test_screen.h"
 
 namespace {
@@ -37,13 +36,6 @@ std::vector<uint8_t> ReadPngRgb(const fs::path& path) {
     return {};
   }
   return pixels;
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 TEST(GoldenScreen, TestScreenLooksAsCommitted) {
@@ -72,8 +64,8 @@ TEST(GoldenScreen, TestScreenLooksAsCommitted) {
     differing += golden[i] != rgb[i] || golden[i + 1] != rgb[i + 1] || golden[i + 2] != rgb[i + 2];
   EXPECT_EQ(differing, 0u) << "pixels differ from " << GOLDEN_DIR / "test_screen.png";
 
-  EXPECT_EQ(ReadText(shot.string() + ".txt"), ScreenText());
-  EXPECT_EQ(ScreenText(), ReadText(GOLDEN_DIR / "test_screen.png.txt"));
+  EXPECT_EQ(ReadFileText(shot.string() + ".txt"), ScreenText());
+  EXPECT_EQ(ScreenText(), ReadFileText(GOLDEN_DIR / "test_screen.png.txt"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "partition/partition_tool.h"
 #include "platform/virtual/virtual_disk.h"
 #include "sector_editor/sector_transfer.h"
+#include "support/hard_disk.h"
 #include "undo/undo_file.h"
 #include "undo/undo_fixture.h"
 
@@ -148,10 +149,7 @@ TEST_F(SectorEditorTest, FillStopsAtAFailedWrite) {
 TEST_F(SectorEditorTest, AnEditOnAWriteProtectedDiskIsNotTaken) {
   FreeDrives();
   vpc::RemoveDrives();
-  vpc::DiskOptions options;
-  options.readOnly = true;
-  std::string message;
-  ASSERT_TRUE(vpc::AddHardDisk(first.path(), options, message)) << message;
+  ASSERT_TRUE(AttachHardDisk(first, {}, true));
   ASSERT_EQ(InitDrives(), 0);
   Keys({'E', '4', '1', KEY_ESC, 'y', KEY_ENTER, KEY_ESC});
   EditAt(300);
@@ -166,12 +164,12 @@ TEST_F(SectorEditorTest, SaveKeepsEveryRecordInPlace) {
   EXPECT_EQ(SectorFileTransfer(0, 10, 5, LAST, file.c_str(), 'S'), TRANSFER_DISK_ERROR);
   Bytes want = Pattern(10, 5);
   std::fill(want.begin() + 2 * 512, want.begin() + 3 * 512, 0);
-  EXPECT_EQ(ReadFile(file), want);
+  EXPECT_EQ(ReadFileBytes(file), want);
 
   // The run stops at the last usable sector, in both directions.
   EXPECT_EQ(SectorFileTransfer(0, LAST - 1, 5, LAST, file.c_str(), 'S'), 0);
-  EXPECT_EQ(ReadFile(file), Pattern(LAST - 1, 2));
-  WriteFile(file, Bytes(5 * 512, 0xC4));
+  EXPECT_EQ(ReadFileBytes(file), Pattern(LAST - 1, 2));
+  WriteFileBytes(file, Bytes(5 * 512, 0xC4));
   EXPECT_EQ(SectorFileTransfer(0, LAST - 1, 5, LAST, file.c_str(), 'R'), 0);
   EXPECT_EQ(Image(), BeforeWith(LAST - 1, Bytes(1024, 0xC4)));
 }
@@ -201,7 +199,7 @@ TEST_F(SectorEditorTest, RestoreTakesWholeRecordsOnly) {
   // Four records and 100 bytes; from byte 512 on, "all" is three records.
   Bytes image = Bytes(4 * 512 + 100, 0x3C);
   for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i / 512 + 0xA0);
-  WriteFile(file, image);
+  WriteFileBytes(file, image);
   Keys({'R'});
   TypeLine(file);
   TypeLine("512");
@@ -212,7 +210,7 @@ TEST_F(SectorEditorTest, RestoreTakesWholeRecordsOnly) {
   EXPECT_EQ(Image(), BeforeWith(50, Bytes(image.begin() + 512, image.begin() + 4 * 512)));
 
   // A file shorter than a sector, and one that is missing: refused before any question.
-  WriteFile(file, Bytes(511, 0x3C));
+  WriteFileBytes(file, Bytes(511, 0x3C));
   Keys({'R'});
   TypeLine(file);
   Keys({KEY_ENTER, 'R'});
@@ -243,7 +241,7 @@ TEST_F(SectorEditorTest, PhysicalSectorMenuKeepsTheAddress) {
 
 TEST_F(SectorEditorTest, EveryWriteIsRecorded) {
   const std::string file = Path("back.img"), undo = Path("editor.und");
-  WriteFile(file, Bytes(2 * 512, 0xE7));
+  WriteFileBytes(file, Bytes(2 * 512, 0xE7));
   auto keys = [&file] {
     Keys({'E', '4', '1', KEY_ESC, 'y', 'F'});
     TypeLine("5A");
@@ -262,7 +260,7 @@ TEST_F(SectorEditorTest, EveryWriteIsRecorded) {
   EXPECT_EQ(WritesSinceLastAsked(), 0u);
   EXPECT_EQ(Image(), before);
   // One record for the edit, three for the fill, two for the restore.
-  EXPECT_EQ(ReadFile(undo).size(), UNDO_HEADER_SIZE + 6u * (UNDO_RECORD_HEADER_SIZE + 512));
+  EXPECT_EQ(ReadFileBytes(undo).size(), UNDO_HEADER_SIZE + 6u * (UNDO_RECORD_HEADER_SIZE + 512));
 
   keys();
   EditAt(400);

@@ -60,6 +60,13 @@ uint8_t ScreenShot::Attr(int column, int row) const {
   return static_cast<uint8_t>(cells[row - 1][column - 1] >> 8);
 }
 
+bool ScreenShot::Shows(const std::string& text) const {
+  for (int row = 1; row <= 25; ++row) {
+    if (Row(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 void ConsoleFixture::SetUp() {
   vpc::Reset();
   vpc::AttachVideo();
@@ -108,14 +115,10 @@ const std::vector<ScreenShot>& ConsoleFixture::Shots() {
 }
 
 bool ConsoleFixture::Shown(const std::string& text) {
-  std::vector<ScreenShot> shots = Shots();
-  shots.push_back(Now());
-  for (const ScreenShot& shot : shots) {
-    for (int row = 1; row <= 25; ++row) {
-      if (shot.Row(row).find(text) != std::string::npos) return true;
-    }
+  for (const ScreenShot& shot : Shots()) {
+    if (shot.Shows(text)) return true;
   }
-  return false;
+  return Now().Shows(text);
 }
 
 ScreenShot ConsoleFixture::Now() {

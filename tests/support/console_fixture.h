@@ -22,6 +22,8 @@ struct ScreenShot {
   // count character bytes from the 1-based column and row.
   std::string Text(int column, int row, int count) const;
   uint8_t Attr(int column, int row) const;
+  // Whether text stands on some row.
+  bool Shows(const std::string& text) const;
 };
 
 class ConsoleFixture : public ::testing::Test {

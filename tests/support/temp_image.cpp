@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/virtual/virtual_disk.h"
@@ -12,14 +11,6 @@
 namespace {
 
 constexpr uint64_t SECTOR = 512;
-
-std::string MakeDirectory() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/korvana-image-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern);
-  return pattern;
-}
 
 int OpenImage(const std::string& path, int flags) {
   int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
@@ -39,15 +30,11 @@ void WriteAll(int fd, const uint8_t* data, size_t size, uint64_t offset) {
 
 }  // namespace
 
-TempImage::TempImage(ImageBytes size) : directory_(MakeDirectory()), path_(directory_ + "/image") {
+TempImage::TempImage(ImageBytes size) : path_(directory_.Path("image")) {
   int fd = OpenImage(path_, O_RDWR | O_CREAT | O_TRUNC);
   int result = ftruncate(fd, static_cast<off_t>(size.bytes));
   close(fd);
-  if (result != 0) {
-    unlink(path_.c_str());
-    rmdir(directory_.c_str());
-    throw std::runtime_error("cannot size " + path_);
-  }
+  if (result != 0) throw std::runtime_error("cannot size " + path_);
 }
 
 TempImage::TempImage(uint64_t sectors) : TempImage(ImageBytes{sectors * SECTOR}) {}
@@ -59,11 +46,6 @@ TempImage::TempImage(uint64_t sectors, uint8_t fill) : TempImage(sectors) {
     chunk.resize(count * SECTOR);
     Write(lba, chunk);
   }
-}
-
-TempImage::~TempImage() {
-  unlink(path_.c_str());
-  rmdir(directory_.c_str());
 }
 
 // The test reads and writes the file as another program would: what an attached drive holds

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_directory.h"
+
 struct ImageBytes {
   uint64_t bytes;
 };
@@ -14,7 +16,6 @@ class TempImage {
   explicit TempImage(uint64_t sectors);  // sparse: reads as zeros
   TempImage(uint64_t sectors, uint8_t fill);
   explicit TempImage(ImageBytes size);  // a size that need not be whole sectors
-  ~TempImage();
   TempImage(const TempImage&) = delete;
   TempImage& operator=(const TempImage&) = delete;
 
@@ -24,6 +25,6 @@ class TempImage {
   void Write(uint64_t lba, const std::vector<uint8_t>& bytes) const;
 
  private:
-  std::string directory_;
+  TempDirectory directory_{"korvana-image"};  // the image and what tests put beside it
   std::string path_;
 };

@@ -1,15 +1,16 @@
+// The surface test's screens: the whole-disk and partition tests with their report files, bad
+// tracks on screen and in the safe area table, Esc part way, and the refusals.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "bios/keyboard.h"
 #include "partition/partition_tool.h"
 #include "partition/tool_fixture.h"
 #include "platform/virtual/virtual_disk.h"
+#include "support/file_bytes.h"
 #include "surface/surface_screen.h"
 #include "surface/surface_test.h"
 
@@ -33,6 +34,7 @@ class SurfaceTestScreen : public ToolTest {
   }
   // A disk whose report files go next to its image.
   void Disk(uint32_t cylinders, uint32_t heads) {
+    heads_ = heads;
     Attach(cylinders, heads, 63);
     std::string dir = image->path().substr(0, image->path().rfind('/'));
     ASSERT_EQ(chdir(dir.c_str()), 0);
@@ -46,24 +48,16 @@ class SurfaceTestScreen : public ToolTest {
     Type(REPORT);
     Keys({KEY_ENTER});
   }
-  static std::string Report() {
-    std::ifstream in(REPORT, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
   // The screen as the first box after the scan waited for its key.
   const ScreenShot& ShotWith(const std::string& text) {
     for (const ScreenShot& shot : Shots()) {
-      for (int row = 1; row <= 25; ++row) {
-        if (shot.Row(row).find(text) != std::string::npos) return shot;
-      }
+      if (shot.Shows(text)) return shot;
     }
     ADD_FAILURE() << "never shown";
     return Shots().front();
   }
 
-  uint32_t heads_ = 16;
+  uint32_t heads_ = 0;  // of the disk Disk() attached
   std::string saved_;
 };
 
@@ -74,7 +68,7 @@ TEST_F(SurfaceTestScreen, CleanDiskOneSafeAreaTheWindowStaysUntilEsc) {
   Keys({KEY_ENTER});  // the result box
   SurfaceTestMenu(gs_SafeAreaTable);
   EXPECT_EQ(KeysLeft(), 0u);
-  EXPECT_EQ(Report(), std::string(HEADING) + "沒 有 發 現 損 壞 磁 軌 ！\n");
+  EXPECT_EQ(ReadFileText(REPORT), std::string(HEADING) + "沒 有 發 現 損 壞 磁 軌 ！\n");
   EXPECT_EQ(image->Read(0, 100 * 16 * 63), before);
   EXPECT_EQ(vpc::CallCount(0x80, 0x43), 0u);
   ASSERT_EQ(SafeAreaCount(gs_SafeAreaTable), 1);
@@ -99,7 +93,6 @@ TEST_F(SurfaceTestScreen, CleanDiskOneSafeAreaTheWindowStaysUntilEsc) {
 }
 
 TEST_F(SurfaceTestScreen, BadTracksOnScreenInTheReportAndTheTable) {
-  heads_ = 4;
   Disk(400, 4);
   Bad(100, 1);
   Bad(300, 3);
@@ -126,20 +119,20 @@ TEST_F(SurfaceTestScreen, BadTracksOnScreenInTheReportAndTheTable) {
   EXPECT_EQ(window.Text(22, 8, 38), " 1.        0      99         12.30 MB ");
   EXPECT_EQ(window.Text(22, 9, 38), " 2.      101     299         24.49 MB ");
   EXPECT_EQ(window.Text(22, 10, 38), " 3.      301     399         12.18 MB ");
-  EXPECT_EQ(Report(), std::string(HEADING) +
-                          "    100      1\n"
-                          "    300      3\n"
-                          "\n\n------------- 安全區域表 -------------\n"
-                          "編號    啟始    結束     安全區域容量\n" +
-                          std::string(38, '-') +
-                          "\n 1.        0      99         12.30 MB "
-                          "\n 2.      101     299         24.49 MB "
-                          "\n 3.      301     399         12.18 MB ");
+  EXPECT_EQ(ReadFileText(REPORT), std::string(HEADING) +
+                                      "    100      1\n"
+                                      "    300      3\n"
+                                      "\n\n------------- 安全區域表 -------------\n"
+                                      "編號    啟始    結束     安全區域容量\n" +
+                                      std::string(38, '-') +
+                                      "\n 1.        0      99         12.30 MB "
+                                      "\n 2.      101     299         24.49 MB "
+                                      "\n 3.      301     399         12.18 MB ");
 }
 
 TEST_F(SurfaceTestScreen, PartitionTestListsItsOwnTracksAndScrollsThePanel) {
   Disk(100, 16);
-  image->Write(0, Table({{0x06, 20 * 1008, 40 * 1008}}));
+  image->Write(0, TableSector({{0x06, 20 * 1008, 40 * 1008}}));
   Read();
   ASSERT_EQ(list.entries[1].startCylinder, 20u);
   Bad(10, 0);
@@ -167,7 +160,7 @@ TEST_F(SurfaceTestScreen, EscPartWayKeepsTheLinesSoFarAndEmptiesTheTable) {
   SurfaceTestMenu(gs_SafeAreaTable);
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_TRUE(Shown("使 用 者 中 斷 ！"));
-  EXPECT_EQ(Report(), std::string(HEADING) + "      2      0\n");
+  EXPECT_EQ(ReadFileText(REPORT), std::string(HEADING) + "      2      0\n");
   EXPECT_EQ(SafeAreaCount(gs_SafeAreaTable), 0);
   // The window's item is greyed again.
   Keys({KEY_ESC});

@@ -89,7 +89,7 @@ TEST_F(UndoBackupTest, EveryTableAndBootSectorOfBothDisksComesBack) {
                                    {0x80, 5103}, {0x80, 10080}, {0x80, 10143}, {0x81, 0},
                                    {0x81, 1008}, {0x81, 1008},  {0x81, 1071},  {0x81, 3024},
                                    {0x81, 3087}, {0x81, 5040},  {0x81, 5103}};
-  EXPECT_EQ(RecordsOf(ReadFile(Path("all.bak"))), expected);
+  EXPECT_EQ(RecordsOf(ReadFileBytes(Path("all.bak"))), expected);
 
   // The tables change on both disks, then the backup goes back.
   first.Write(0, Table({{0x0C, 63, 20000}}));
@@ -115,7 +115,7 @@ TEST_F(UndoBackupTest, AChainWithoutEndStopsAtTheListsLimit) {
   EXPECT_EQ(BackupAllTables(nullptr), 0);
   ASSERT_EQ(UndoEnd(), 0);
   size_t tables = 0;
-  for (const auto& r : RecordsOf(ReadFile(Path("loop.bak")))) tables += r.first == 0x80;
+  for (const auto& r : RecordsOf(ReadFileBytes(Path("loop.bak")))) tables += r.first == 0x80;
   EXPECT_EQ(tables, 1u + 1u + MAX_PARTS) << "the MBR, the extended's first sector, 99 EBRs";
 }
 
@@ -125,7 +125,7 @@ TEST_F(UndoBackupTest, NoHardDiskGivesAHeaderOnly) {
   ASSERT_EQ(UndoBegin(Path("none.bak").c_str()), 0);
   EXPECT_EQ(BackupAllTables(nullptr), 0);
   ASSERT_EQ(UndoEnd(), 0);
-  EXPECT_TRUE(ReadFile(Path("none.bak")) == UndoFileBytes({}));
+  EXPECT_TRUE(ReadFileBytes(Path("none.bak")) == UndoFileBytes({}));
 }
 
 TEST_F(UndoBackupTest, AFailedBackupRemovesItsFileAndSaysSo) {
@@ -148,9 +148,10 @@ TEST_F(UndoBackupTest, TheRestoreDialogRefusesAndReports) {
   const Bytes before = Disks();
   Bytes badSum = UndoFileBytes({{0x80, 0, Sectors(1, 0)}});
   ++badSum[52];
-  WriteFile(Path("sum.und"), badSum);
-  WriteFile(Path("old.und"), UndoFileBytes({{0x80, 0, Sectors(1, 0)}}, 0x1FFF));
-  WriteFile(Path("drive.und"), UndoFileBytes({{0x80, 0, Sectors(1, 0)}, {0x83, 0, Sectors(1, 0)}}));
+  WriteFileBytes(Path("sum.und"), badSum);
+  WriteFileBytes(Path("old.und"), UndoFileBytes({{0x80, 0, Sectors(1, 0)}}, 0x1FFF));
+  WriteFileBytes(Path("drive.und"),
+                 UndoFileBytes({{0x80, 0, Sectors(1, 0)}, {0x83, 0, Sectors(1, 0)}}));
   struct Case {
     const char* what;
     const char* file;  // typed as the name; null: Escape at the name

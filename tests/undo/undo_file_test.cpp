@@ -40,7 +40,7 @@ TEST_F(UndoTest, HeaderWordsDecideAndTheTextIsNotTested) {
     first.Write(100, Sectors(1, 0x11));
     Bytes file = UndoFileBytes({{0x80, 100, Sectors(1, 0xA5)}}, c.format);
     if (c.offset >= 0) file[c.offset] = c.value;
-    WriteFile(Path("f.und"), file);
+    WriteFileBytes(Path("f.und"), file);
     EXPECT_EQ(UndoRestore(Path("f.und").c_str()), c.result);
     EXPECT_EQ(first.Read(100, 1), Sectors(1, c.result == UNDO_OK ? 0xA5 : 0x11));
   }
@@ -50,10 +50,10 @@ TEST_F(UndoTest, ShortOrMissingFiles) {
   EXPECT_EQ(UndoRestore(Path("absent.und").c_str()), UNDO_CANNOT_OPEN);
   Bytes header = UndoFileBytes({});
   EXPECT_EQ(header[52], 0xFF) << "an empty record area sums to FFh";
-  WriteFile(Path("header.und"), header);
+  WriteFileBytes(Path("header.und"), header);
   EXPECT_EQ(UndoRestore(Path("header.und").c_str()), UNDO_OK);
   header.pop_back();
-  WriteFile(Path("short.und"), header);
+  WriteFileBytes(Path("short.und"), header);
   EXPECT_EQ(UndoRestore(Path("short.und").c_str()), UNDO_READ_ERROR);
   EXPECT_EQ(WritesSinceLastAsked(), 0u);
 }
@@ -97,7 +97,7 @@ TEST_F(UndoTest, ABadFileWritesNothingAtAll) {
   const Bytes before = Disks();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile(Path("bad.und"), c.file);
+    WriteFileBytes(Path("bad.und"), c.file);
     EXPECT_EQ(UndoRestore(Path("bad.und").c_str()), c.result);
     EXPECT_EQ(WritesSinceLastAsked(), 0u);
   }
@@ -116,7 +116,7 @@ TEST_F(UndoTest, RecordsAreWrittenInOrderAndAShortRemainderIsIgnored) {
                                 {0x80, 6, Sectors(1, 0x66)},  // a later record wins
                                 {0x81, DISK_SECTORS - 1, Sectors(1, 0x77)}},
                                0x2000, Bytes(remainder, 0x80));
-    WriteFile(Path("f.und"), file);
+    WriteFileBytes(Path("f.und"), file);
     ASSERT_EQ(UndoRestore(Path("f.und").c_str()), UNDO_OK);
     Bytes disk = first.Read(4, 4);
     EXPECT_EQ(disk[0], 0x11);
@@ -130,7 +130,7 @@ TEST_F(UndoTest, RecordsAreWrittenInOrderAndAShortRemainderIsIgnored) {
 TEST_F(UndoTest, AFailedWriteStopsTheRealRunAfterTheSectorsBeforeIt) {
   first.Write(0, Sectors(20, 0x11));
   ASSERT_TRUE(vpc::MarkBadSectors(0x80, 12, 1));
-  WriteFile(Path("f.und"), UndoFileBytes({{0x80, 10, Sectors(4, 0xA5)}}));
+  WriteFileBytes(Path("f.und"), UndoFileBytes({{0x80, 10, Sectors(4, 0xA5)}}));
   EXPECT_EQ(UndoRestore(Path("f.und").c_str()), UNDO_WRITE_FAILED);
   Bytes disk = first.Read(10, 4);
   EXPECT_EQ(disk[0], 0xA5);
@@ -168,7 +168,7 @@ TEST_F(UndoTest, RecordingTurnsWritesIntoRecordsOfThePresentContents) {
                                   {0x80, 1008, sector12},
                                   {0x80, 1009, Sectors(1, 0x11)},
                                   {0x81, 3, Sectors(1, 0x23)}});
-  EXPECT_TRUE(ReadFile(Path("rec.und")) == expected);
+  EXPECT_TRUE(ReadFileBytes(Path("rec.und")) == expected);
 
   // The disks change; the file puts the old contents back.
   first.Write(1007, Sectors(3, 0x00));
@@ -193,10 +193,10 @@ TEST_F(UndoTest, AFileCutAtARecordBoundaryFailsTheDryRun) {
   ASSERT_EQ(UndoBegin(Path("rec.und").c_str()), 0);
   EXPECT_EQ(FillSectors(HardDisk(1), 200, 2, 0), 0);
   ASSERT_EQ(UndoEnd(), 0);
-  Bytes file = ReadFile(Path("rec.und"));
+  Bytes file = ReadFileBytes(Path("rec.und"));
   ASSERT_EQ(file.size(), 53u + 2 * (7 + 512));
   file.resize(53 + 7 + 512);
-  WriteFile(Path("rec.und"), file);
+  WriteFileBytes(Path("rec.und"), file);
   first.Write(200, Sectors(2, 0));
   EXPECT_EQ(UndoRestore(Path("rec.und").c_str()), UNDO_BAD_CHECKSUM);
   EXPECT_EQ(first.Read(200, 2), Sectors(2, 0));
@@ -205,7 +205,7 @@ TEST_F(UndoTest, AFileCutAtARecordBoundaryFailsTheDryRun) {
 TEST_F(UndoTest, AWriteFailingInTheMiddleOfARestoreFromTheCommandLine) {
   first.Write(0, Sectors(20, 0x11));
   ASSERT_TRUE(vpc::MarkBadSectors(0x80, 12, 1));
-  WriteFile(Path("f.und"), UndoFileBytes({{0x80, 10, Sectors(4, 0xA5)}}));
+  WriteFileBytes(Path("f.und"), UndoFileBytes({{0x80, 10, Sectors(4, 0xA5)}}));
   FreeDrives();  // the program builds its own drive table
   std::string file = Path("f.und");
   char program[] = "korvana", option[] = "/undo";

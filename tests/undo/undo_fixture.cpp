@@ -6,10 +6,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 
 #include "disk/drive_ops.h"
 #include "disk/drives.h"
@@ -58,9 +54,6 @@ std::vector<uint8_t> UndoFileBytes(const std::vector<UndoRecordBytes>& records, 
 
 void UndoTest::SetUp() {
   ConsoleFixture::SetUp();
-  char pattern[] = "/tmp/korvana-undo-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
-  directory_ = pattern;
   std::string message;
   ASSERT_TRUE(vpc::AddHardDisk(first.path(), {}, message)) << message;
   ASSERT_TRUE(vpc::AddHardDisk(second.path(), {}, message)) << message;
@@ -75,21 +68,7 @@ void UndoTest::TearDown() {
   gs_UndoOffer = nullptr;
   gs_WriteEnabled = 1;
   FreeDrives();
-  std::string remove = "rm -rf '" + directory_ + "'";
-  if (std::system(remove.c_str()) != 0) ADD_FAILURE() << remove;
   ConsoleFixture::TearDown();
-}
-
-void UndoTest::WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-std::vector<uint8_t> UndoTest::ReadFile(const std::string& path) const {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 bool UndoTest::Exists(const std::string& path) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "support/console_fixture.h"
+#include "support/file_bytes.h"
+#include "support/temp_directory.h"
 #include "support/temp_image.h"
 
 struct UndoRecordBytes {
@@ -32,9 +34,7 @@ class UndoTest : public ConsoleFixture {
   void TearDown() override;
 
   // A file in the test's own directory.
-  std::string Path(const std::string& name) const { return directory_ + "/" + name; }
-  void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) const;
-  std::vector<uint8_t> ReadFile(const std::string& path) const;
+  std::string Path(const std::string& name) const { return directory_.Path(name); }
   static bool Exists(const std::string& path);
 
   // Both images, whole.
@@ -50,5 +50,5 @@ class UndoTest : public ConsoleFixture {
   TempImage second{DISK_SECTORS, 0x22};
 
  private:
-  std::string directory_;
+  TempDirectory directory_{"korvana-undo"};
 };

@@ -27,7 +27,6 @@ TEST_F(UndoMoveTest, RestoringTheFileUndoesAMoveWithData) {
   first.Write(4 * 1008, data);
   ASSERT_EQ(ReadPartitionTables(HardDisk(1), &list, 1), 0);
   const Bytes before = Disks();
-  WritesSinceLastAsked();
 
   const std::string file = Path("move.und");
   // Adjust menu: move, forward, with the data, sure; an UNDO file, named, then go on.
