@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "platform/virtual/virtual_keyboard.h"
 #include "platform/virtual/virtual_pc.h"
 #include "support/temp_image.h"
 
@@ -957,6 +958,42 @@ TEST_F(VirtualDisk, AForkedChildUsesTheDriveAsItsParentLeftIt) {
 
 // Another program cuts the file short behind the drive's back: a request that the file still
 // holds is answered although the megabyte around it can no longer be read whole.
+// A key source that answers a wait with Enter and a poll with nothing.
+void EnterOnWait(vpc::KeyWait why) {
+  if (why == vpc::KeyWait::READ) vpc::PushKey(0x1C0D);
+}
+
+// Another program changes the file while the drive streams: a program's polls of the keyboard
+// between reads leave the drive with what it read (a stream that checks for Esc keeps its
+// window), and a wait for a key has the drive read its file afresh.
+TEST_F(VirtualDisk, AKeyWaitReadsTheFileAfreshWhereKeyboardPollsDoNot) {
+  TempImage image(4000);
+  image.Write(0, Stamped(0, 4000));
+  AddDisk(image);
+  vpc::AttachKeyboard();
+  vpc::SetKeySource(EnterOnWait);
+  std::vector<uint8_t> buffer(10 * 512);
+  ASSERT_EQ(Extended(0x42, 0, 10, buffer.data()), 0);
+  ASSERT_EQ(Extended(0x42, 10, 10, buffer.data()), 0);  // a stream: the window is read
+  std::vector<uint8_t> changed(512, 0xC3);
+  int fd = open(image.path().c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_EQ(pwrite(fd, changed.data(), 512, 25 * 512), 512);
+  close(fd);
+  for (int i = 0; i < 2 * vpc::WAITING_POLLS; ++i) {
+    RegisterBlock regs = {};
+    regs.ah = 0x01;
+    CallInterrupt(0x16, &regs, nullptr);
+  }
+  ASSERT_EQ(Extended(0x42, 20, 10, buffer.data()), 0);
+  EXPECT_EQ(buffer, Stamped(20, 10)) << "the stream goes on in what the drive read";
+  RegisterBlock regs = {};
+  CallInterrupt(0x16, &regs, nullptr);
+  EXPECT_EQ(regs.ax, 0x1C0D);
+  ASSERT_EQ(Extended(0x42, 25, 1, buffer.data()), 0);
+  EXPECT_TRUE(std::equal(changed.begin(), changed.end(), buffer.begin()));
+  vpc::SetKeySource(nullptr);
+}
+
 TEST_F(VirtualDisk, AReadStillWorksWhereTheFileCannotFillTheCache) {
   TempImage image(4000);
   image.Write(0, Stamped(0, 4000));
