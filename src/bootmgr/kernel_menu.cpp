@@ -163,7 +163,7 @@ void PrepareItems(int defaultItem) {
   }
   gs_OldTickVector = MakeFar(0, 0);
   if (gs_AtBoot) gs_TickEntry = KernelTickEntry();
-  int count = menu.itemCount <= MAX_BOOT_ITEMS ? menu.itemCount : MAX_BOOT_ITEMS;
+  int count = menu.itemCount;
   for (int n = 1; n <= count; ++n) Item(n).status = ItemStatus(Item(n));
   bool defaultExists = defaultItem >= 1 && defaultItem <= count;
   gs_Countdown = defaultExists && Item(defaultItem).status == STATUS_NOT_BOOTABLE
@@ -241,6 +241,8 @@ void KernelMain(uint8_t bootDrive) {
     gs_SavedConsoleCount = ConsoleGlyphCount;
     ConsoleGlyphCount = 0;
   }
+  // A data block damaged on its disk may count more entries than it holds.
+  if (menu.itemCount > MAX_BOOT_ITEMS) menu.itemCount = MAX_BOOT_ITEMS;
   int defaultItem = static_cast<int8_t>(menu.defaultItem);
   PrepareItems(defaultItem);
   for (;;) {

@@ -114,6 +114,21 @@ TEST_F(BootPreview, WindowAroundTheDefault) {
   }
 }
 
+TEST_F(BootPreview, AMenuThatCountsMoreEntriesThanItHoldsShowsThoseItHolds) {
+  for (int n = 1; n <= MAX_BOOT_ITEMS; ++n) {
+    std::string name = "Entry " + std::to_string(n);
+    AddItem(name.c_str(), 0x00, 0);
+  }
+  gs_MenuBlock.menu.itemCount = 40;
+  for (int i = 0; i < 30; ++i) Keys({KEY_DOWN});
+  Keys({KEY_ESC});
+  PreviewBootMenu();
+  const ScreenShot& shot = Shots().back();
+  EXPECT_EQ(shot.Text(20, 8, 8), "Entry 11");
+  EXPECT_EQ(shot.Text(20, 16, 8), "Entry 15");
+  EXPECT_EQ(shot.Attr(20, 16) >> 4, 3) << "the bar stops on the last entry held";
+}
+
 TEST_F(BootPreview, CountdownShowsItsDigitsUntilTheFirstKey) {
   StandardDisk();
   gs_MenuBlock.menu.timer = 5;
