@@ -1,0 +1,20 @@
+// What the host knows of the files behind the BIOS drives, for the console's own file layer: a
+// file it is asked to write must never be a drive, and an UNDO file names the disk it was made
+// on. Host-only: the boot-time kernel has no files. The virtual PC implements it.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+
+// The BIOS number of the drive that is the file or device st describes (the same device and
+// inode, or the same block device through another node), or -1.
+int HostDriveOfFile(const struct stat& st);
+
+// The name the drive's file or device was opened by; empty for no such drive.
+std::string HostDriveName(uint8_t drive);
+
+// The drive's size in sectors as its file or device has it (which may lie past what the BIOS
+// geometry reaches); 0 for no such drive.
+uint64_t HostDriveSectors(uint8_t drive);
