@@ -57,7 +57,8 @@ bool AttachDrives(const std::vector<DriveRequest>& drives, std::string& message)
 }
 
 // What the user did not ask for and should know before the screen starts: drives that are
-// read-only because their files cannot be written, and drives the drive table has no room for.
+// read-only because their files cannot be written, images that cannot be locked, and drives
+// the drive table has no room for.
 void ReportDriveSurprises(const std::vector<DriveRequest>& drives) {
   int allFloppies = 0;
   for (const DriveRequest& drive : drives) allFloppies += drive.floppy ? 1 : 0;
@@ -73,6 +74,13 @@ void ReportDriveSurprises(const std::vector<DriveRequest>& drives) {
                    "its writes fail as write-protected\n",
                    drive.path.c_str(), reason.c_str(),
                    vpc::DriveName(static_cast<uint8_t>(number)).c_str());
+    }
+    std::string unlocked = vpc::UnlockedReason(static_cast<uint8_t>(number));
+    if (!unlocked.empty()) {
+      std::fprintf(stderr,
+                   "korvana: %s cannot be locked (%s): another program may write it at the "
+                   "same time\n",
+                   drive.path.c_str(), unlocked.c_str());
     }
     // The drive table holds the floppies first, then as many hard disks as still fit.
     if (!drive.floppy && disks > MAX_DRIVES - allFloppies) {

@@ -365,6 +365,102 @@ TEST_F(VirtualDisk, FileThatIsADriveAlreadyIsRefused) {
   unlink(link.c_str());
 }
 
+struct flock ByteLock(short type, off_t byte) {
+  struct flock lock = {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = byte;
+  lock.l_len = 1;
+  return lock;
+}
+
+// Shared locks on single bytes of a file, held through an open file description of their own as
+// another program would hold them; gone with the object.
+class ForeignLocks {
+ public:
+  ForeignLocks(const std::string& path, const std::vector<off_t>& bytes)
+      : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    for (off_t byte : bytes) {
+      struct flock lock = ByteLock(F_RDLCK, byte);
+      EXPECT_EQ(fcntl(fd_, F_OFD_SETLK, &lock), 0) << std::strerror(errno);
+    }
+  }
+  ~ForeignLocks() { close(fd_); }
+  ForeignLocks(const ForeignLocks&) = delete;
+  ForeignLocks& operator=(const ForeignLocks&) = delete;
+
+ private:
+  int fd_;
+};
+
+// The bytes of 100-110 and 200-210 that someone locks, as another program finds them.
+std::vector<off_t> LockedBytes(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::vector<off_t> locked;
+  for (off_t byte = 100; byte <= 210; byte = byte == 110 ? 200 : byte + 1) {
+    struct flock lock = ByteLock(F_WRLCK, byte);
+    EXPECT_EQ(fcntl(fd, F_OFD_GETLK, &lock), 0) << std::strerror(errno);
+    if (lock.l_type != F_UNLCK) locked.push_back(byte);
+  }
+  close(fd);
+  return locked;
+}
+
+// The bytes QEMU's drives lock: "holds" consistent read (100) and write (101), "shares with no
+// one" write (201).
+const std::vector<off_t> QEMU_WRITABLE = {100, 101, 201};
+const std::vector<off_t> QEMU_READ_ONLY = {100, 201};
+
+// A drive locks its image as a QEMU drive of its kind does, for as long as it is a drive, and
+// another descriptor of the file that closes does not take the locks with it.
+TEST_F(VirtualDisk, ImageFilesAreLockedAsQemuLocksThem) {
+  TempImage disk(16 * 63 * 2), readOnly(16 * 63 * 2), floppy(2880);
+  AddDisk(disk);
+  AddDisk(readOnly, {.readOnly = true});
+  AddFloppy(floppy);
+  EXPECT_EQ(Chs(0x04, HD0, 0, 0, 1, 63, nullptr).ah, 0);  // a verify: the direct-read descriptor
+  disk.Read(0, 1);  // the file opened and closed beside the drive
+  EXPECT_EQ(LockedBytes(disk.path()), QEMU_WRITABLE);
+  EXPECT_EQ(LockedBytes(readOnly.path()), QEMU_READ_ONLY);
+  EXPECT_EQ(LockedBytes(floppy.path()), QEMU_WRITABLE);
+  EXPECT_EQ(vpc::UnlockedReason(HD0), "");
+  vpc::RemoveDrives();
+  for (const TempImage* image : {&disk, &readOnly, &floppy})
+    EXPECT_EQ(LockedBytes(image->path()), std::vector<off_t>{}) << image->path();
+}
+
+// An image that another program holds is refused unless both only read it; a refused drive
+// leaves no lock behind.
+TEST_F(VirtualDisk, ImageThatAnotherProgramHoldsIsRefused) {
+  TempImage disk(16 * 63 * 2);
+  const struct {
+    std::vector<off_t> other;
+    bool readOnly;
+    std::string reason;  // empty: accepted
+  } cases[] = {
+      {QEMU_WRITABLE, false, "it holds a write lock"},
+      {QEMU_WRITABLE, true, "it has the file open for writing"},
+      {QEMU_READ_ONLY, false, "it holds a write lock"},
+      {QEMU_READ_ONLY, true, ""},
+      {{200}, true, "it lets no other program read it"},
+      {{102, 202, 203}, false, ""},  // permissions that the drive neither wants nor denies
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.other) + (c.readOnly ? " read-only" : " writable"));
+    std::string message;
+    {
+      ForeignLocks other(disk.path(), c.other);
+      bool added = vpc::AddHardDisk(disk.path(), {.readOnly = c.readOnly}, message);
+      EXPECT_EQ(added, c.reason.empty()) << message;
+      if (!c.reason.empty()) {
+        EXPECT_EQ(message, disk.path() + " is in use by another program (" + c.reason + ")");
+      }
+      vpc::RemoveDrives();
+    }
+    EXPECT_EQ(LockedBytes(disk.path()), std::vector<off_t>{});
+  }
+}
+
 // A file that no one may open for writing, not even root (immutable); undone with the object.
 class UnwritableFile {
  public:

@@ -34,9 +34,11 @@ struct DiskOptions {
 };
 
 // Opens FILE (an image file or a block device, the latter exclusively) as the next hard disk
-// (80h, 81h, ...). False, with a message naming the file, when it cannot be used, also when it
-// is a drive already (the same file or device under any name). A file that cannot be opened for
-// writing becomes a read-only drive, and ReadOnlyReason says why.
+// (80h, 81h, ...). An image file is locked as QEMU locks its drives' images: a writable drive
+// shares it with no other program, a read-only one with other readers only. False, with a
+// message naming the file, when it cannot be used, also when it is a drive already (the same
+// file or device under any name) or another program's locks stand against it. A file that cannot be
+// opened for writing becomes a read-only drive, and ReadOnlyReason says why.
 bool AddHardDisk(const std::string& path, const DiskOptions& options, std::string& message);
 
 // The next floppy (00h, 01h); its geometry follows from the size of a standard floppy image.
@@ -51,6 +53,10 @@ std::string DriveName(uint8_t number);
 // Why a drive that was not asked to be read-only became so (the system's reason for refusing
 // to open its file for writing); empty for every other drive.
 std::string ReadOnlyReason(uint8_t drive);
+
+// Why a drive's image file is not locked against other programs (its file system keeps no
+// such locks); empty for every other drive. Block devices are claimed instead, not locked.
+std::string UnlockedReason(uint8_t drive);
 
 // The BIOS number of the drive that is the file or device st describes (the same device and
 // inode, or the same block device through another node), or -1.

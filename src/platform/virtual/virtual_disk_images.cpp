@@ -101,7 +101,8 @@ bool CheckNotADrive(const std::string& path, const struct stat& st, std::string&
   return false;
 }
 
-// Opens the file and finds its size in bytes; block devices are opened exclusively.
+// Opens the file and finds its size in bytes; image files are locked, block devices opened
+// exclusively.
 bool OpenDrive(const std::string& path, bool readOnly, VirtualDrive& d, uint64_t& bytes,
                std::string& message) {
   struct stat st;
@@ -143,6 +144,10 @@ bool OpenDrive(const std::string& path, bool readOnly, VirtualDrive& d, uint64_t
   d.cache.hasAllSpace = device || uint64_t(st.st_blocks) * 512 >= bytes;
   d.readOnly = readOnly;
   d.readOnlyReason = readOnlyReason;
+  if (!device && !LockImage(d, message)) {
+    close(fd);
+    return false;
+  }
   OpenDirectReads(d);
   return true;
 }
@@ -304,6 +309,11 @@ std::string DriveName(uint8_t number) {
 std::string ReadOnlyReason(uint8_t drive) {
   const VirtualDrive* d = FindDrive(drive);
   return d == nullptr ? std::string() : d->readOnlyReason;
+}
+
+std::string UnlockedReason(uint8_t drive) {
+  const VirtualDrive* d = FindDrive(drive);
+  return d == nullptr ? std::string() : d->unlockedReason;
 }
 
 int DriveOfFile(const struct stat& st) {

@@ -64,6 +64,7 @@ struct VirtualDrive {
   bool floppy = false;
   bool readOnly = false;
   std::string readOnlyReason;  // why a drive asked to be writable is read-only; else empty
+  std::string unlockedReason;  // why an image file could not be locked; else empty
   bool written = false;        // written to since its last sync
   int syncFault = 0;           // a test fault: syncs fail with this errno
   std::string syncFailure;     // the first sync that failed, as a message; empty: none did
@@ -96,6 +97,12 @@ std::vector<VirtualDrive*> AllDrives();
 uint64_t FirstFailure(VirtualDrive& d, uint64_t lba, uint64_t count);
 // Whether the write request of count sectors from lba meets FailWrite's fault (counting it).
 bool WriteFails(VirtualDrive& d, uint64_t lba, uint64_t count);
+
+// Locks d.fd's image file as QEMU does (virtual_disk_locks.cpp): shared with readers, and with
+// no other program that writes it, or with none at all for a writable drive. False, with a
+// message, when another program's locks stand against it; a file system without such locks
+// leaves the drive unlocked, and d.unlockedReason says why.
+bool LockImage(VirtualDrive& d, std::string& message);
 
 // Opens d.fd's file again for direct reads, when its file system or device allows them.
 void OpenDirectReads(VirtualDrive& d);
