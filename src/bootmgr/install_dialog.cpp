@@ -29,7 +29,7 @@ struct Choice {
   InstallRecord record;
   int disk;       // 1-based number of the floppy or hard disk
   int row;        // partition targets: the chosen row of the list
-  uint32_t room;  // sectors the place offers
+  uint64_t room;  // sectors the place offers
   bool tablesRead;
   PartList fresh;  // the partition list as read, before the dialog changed it
 };

@@ -40,9 +40,8 @@ int AskKind(const PartList* list) {
 }
 
 // The sectors of cylinders first .. last.
-uint32_t CylinderSectors(uint32_t first, uint32_t last) {
-  uint64_t sectors = (uint64_t{last} - first + 1) * gs_WorkDrive->sectorsPerCylinder;
-  return sectors > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(sectors);
+uint64_t CylinderSectors(uint32_t first, uint32_t last) {
+  return (uint64_t{last} - first + 1) * gs_WorkDrive->sectorsPerCylinder;
 }
 
 // Decimal digits as a number, saturated at 2^63 rather than wrapped.
@@ -61,7 +60,7 @@ uint64_t ParseDecimal(const char* text, bool* ok) {
 
 }  // namespace
 
-int32_t InputCylinder(int column, int row, const char* label, char* text, uint32_t blockSectors,
+int32_t InputCylinder(int column, int row, const char* label, char* text, uint64_t blockSectors,
                       uint32_t defaultValue, uint32_t minimum, uint32_t maximum) {
   ShowMessageLine("直 接 按 [ENTER] 取 用  %lu  ！", static_cast<unsigned long>(defaultValue));
   for (;;) {
@@ -84,7 +83,7 @@ int32_t InputCylinder(int column, int row, const char* label, char* text, uint32
       uint64_t megabytes = ParseDecimal(text + 1, &ok);
       if (ok) {
         uint64_t sectors =
-            megabytes > (uint64_t{1} << 52) ? uint64_t{blockSectors} : megabytes * SECTORS_PER_MB;
+            megabytes > (uint64_t{1} << 52) ? blockSectors : megabytes * SECTORS_PER_MB;
         if (sectors > blockSectors) sectors = blockSectors;
         value = static_cast<int64_t>(sectors / gs_WorkDrive->sectorsPerCylinder + minimum);
         if (value > maximum) value = maximum;
@@ -139,7 +138,7 @@ void CreateDialog(PartList* list, int index) {
           (b.startCylinder == list->extStartCylinder && start == b.startCylinder + 1)) {
         start = b.startCylinder;
       }
-      uint32_t left = CylinderSectors(start, b.endCylinder);
+      uint64_t left = CylinderSectors(start, b.endCylinder);
       MoveTo(4, 12);
       PrintSize("此 塊 區 域 容 量 為 ", left, true);
       typed = InputCylinder(4, 13, "輸 入 結 束 磁 柱", text, left, b.endCylinder,

@@ -11,7 +11,8 @@ uint16_t NewPartitionType(const PartList* list, const PartInfo* record);
 // Turns the free block at index into a partition of the given cylinders (inside the block).
 // 0; CREATE_REFUSED with the list unchanged when the partition would start after its end once
 // placed (an extended partition from a one-cylinder block at cylinder 0, or a logical on the
-// extended partition's first cylinder that has no room after its EBR).
+// extended partition's first cylinder that has no room after its EBR), or would end past
+// LastUsableCylinder.
 constexpr int CREATE_REFUSED = -1;
 int CreatePartition(PartList* list, int index, uint32_t startCylinder, uint32_t endCylinder,
                     int kind);

@@ -38,6 +38,18 @@ int InsideExtended(const PartList* list, uint32_t start, uint32_t end) {
   return HasExtendedRange(list) && start >= list->extStartCylinder && end <= list->extEndCylinder;
 }
 
+// The cylinder of a 64-bit LBA, held at the largest cylinder number.
+uint32_t CylinderOf(uint64_t lba, uint64_t perCylinder) {
+  uint64_t cylinder = lba / perCylinder;
+  return cylinder > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(cylinder);
+}
+
+// The LBA of a cylinder, head and sector in 64 bits: a record may lie past 2^32 sectors.
+uint64_t Lba64(uint32_t cylinder, uint32_t head, uint32_t sector) {
+  const DriveInfo* d = gs_WorkDrive;
+  return (uint64_t{cylinder} * (d->lastHead + 1) + head) * d->sectorsPerTrack + sector - 1;
+}
+
 }  // namespace
 
 const uint8_t* EntryBytes(const uint8_t* sector, int slot) {
@@ -56,9 +68,11 @@ int HasSignature(const uint8_t* sector) {
   return ReadWord(sector + SIGNATURE_OFFSET) == BOOT_SIGNATURE;
 }
 
-uint16_t ReadLogicalChain(PartList* list, uint32_t base) {
+uint16_t ReadLogicalChain(PartList* list, uint64_t base) {
   static uint8_t sector[SECTOR_SIZE];
-  if (ReadSectors(base, 1, sector) != 0) return TABLE_IO_FAILED;
+  if (base > UINT32_MAX || ReadSectors(static_cast<uint32_t>(base), 1, sector) != 0) {
+    return TABLE_IO_FAILED;
+  }
   if ((ReadWord(sector + TABLE_OFFSET) == 0xF6F6 &&
        ReadWord(sector + TABLE_OFFSET + 2) == 0xF6F6) ||
       EntryType(sector, 1) == 0) {
@@ -67,7 +81,7 @@ uint16_t ReadLogicalChain(PartList* list, uint32_t base) {
   uint16_t flags = 0;
   int n = 5;
   int i = list->primaryLevelCount;
-  uint32_t ebr = base;
+  uint64_t ebr = base;
   for (;;) {
     if (i > MAX_PARTS - 1) {
       flags |= TABLE_TOO_MANY;
@@ -84,8 +98,10 @@ uint16_t ReadLogicalChain(PartList* list, uint32_t base) {
     ++i;
     uint8_t link = EntryType(sector, 2);
     if (link == 0 || !IsExtendedType(link)) break;
+    // A link past the sectors a 32-bit LBA reaches cannot be followed: it must not wrap round
+    // to a sector near the start of the disk.
     ebr = base + EntryStart(sector, 2);
-    if (ReadSectors(ebr, 1, sector) != 0) {
+    if (ebr > UINT32_MAX || ReadSectors(static_cast<uint32_t>(ebr), 1, sector) != 0) {
       flags |= TABLE_IO_FAILED;
       break;
     }
@@ -204,7 +220,7 @@ uint16_t ReadPartitionTables(DriveInfo* drive, PartList* list, int strict) {
   return flags;
 }
 
-void ParseEntry(uint32_t baseLba, PartInfo* record, const uint8_t* sector, int slot,
+void ParseEntry(uint64_t baseLba, PartInfo* record, const uint8_t* sector, int slot,
                 const DriveInfo* drive) {
   const uint8_t* entry = EntryBytes(sector, slot);
   record->boot = entry[0];
@@ -216,9 +232,16 @@ void ParseEntry(uint32_t baseLba, PartInfo* record, const uint8_t* sector, int s
     return;
   }
   record->realSystemId = RealTypeOf(sector, slot);
-  uint32_t sectors = ReadDword(entry + 12);
-  LbaToChs(baseLba + sectors - 1, &record->endCylinder, nullptr, nullptr, drive);
-  LbaToChs(baseLba, &record->startCylinder, &record->startHead, &record->startSector, drive);
+  // Start and size are 32 bits each, so an entry may end past 2^32 sectors, and a logical's
+  // start, counted from its EBR, may lie there too: the cylinders are found in 64 bits. An empty
+  // entry ends just before its start, or on LBA 0 at the top of the 32-bit range.
+  uint64_t sectors = ReadDword(entry + 12);
+  uint64_t end = sectors > 0 ? baseLba + sectors - 1 : baseLba > 0 ? baseLba - 1 : UINT32_MAX;
+  uint64_t perCylinder = drive->sectorsPerCylinder;
+  record->endCylinder = CylinderOf(end, perCylinder);
+  record->startCylinder = CylinderOf(baseLba, perCylinder);
+  record->startHead = static_cast<uint32_t>(baseLba % perCylinder / drive->sectorsPerTrack);
+  record->startSector = static_cast<uint32_t>(baseLba % drive->sectorsPerTrack + 1);
 }
 
 int ValidateList(PartList* list) {
@@ -278,8 +301,7 @@ void InsertFreeBlocks(PartList* list) {
   // that overlap it; it is left out rather than put among the primaries as a logical block.
   auto primaryGap = [list](int index, uint32_t start, uint32_t end) {
     if (InsideExtended(list, start, end)) return 0;
-    InsertFreeBlock(list, index, start, end);
-    return 1;
+    return InsertFreeBlock(list, index, start, end);
   };
   int i = 0;
   if (list->primaryLevelCount > 0) {
@@ -307,14 +329,12 @@ void InsertFreeBlocks(PartList* list) {
     if (r.systemId == 0 || !InsideExtended(list, r.startCylinder, r.endCylinder)) continue;
     if (previous < 0) {
       if (r.startCylinder > extStart + 1) {
-        InsertFreeBlock(list, k, extStart, r.startCylinder - 1);
-        ++k;
+        k += InsertFreeBlock(list, k, extStart, r.startCylinder - 1);
       }
     } else {
       uint32_t end = list->entries[previous].endCylinder;
       if (r.startCylinder > end && r.startCylinder - end > 1) {
-        InsertFreeBlock(list, k, end + 1, r.startCylinder - 1);
-        ++k;
+        k += InsertFreeBlock(list, k, end + 1, r.startCylinder - 1);
       }
     }
     previous = k;
@@ -326,8 +346,12 @@ void InsertFreeBlocks(PartList* list) {
   }
 }
 
-void InsertFreeBlock(PartList* list, int index, uint32_t startCylinder, uint32_t endCylinder) {
-  if (list->count >= MAX_PARTS || index < 0 || index > list->count) return;
+int InsertFreeBlock(PartList* list, int index, uint32_t startCylinder, uint32_t endCylinder) {
+  if (list->count >= MAX_PARTS || index < 0 || index > list->count) return 0;
+  // Space past the disk's end, or past what a table can address, is never offered.
+  uint32_t last = LastUsableCylinder();
+  if (startCylinder > last) return 0;
+  if (endCylinder > last) endCylinder = last;
   memmove(&list->entries[index + 1], &list->entries[index],
           sizeof(PartInfo) * (MAX_PARTS - 1 - index));
   PartInfo* block = &list->entries[index];
@@ -341,6 +365,7 @@ void InsertFreeBlock(PartList* list, int index, uint32_t startCylinder, uint32_t
     block->number = FREE_PRIMARY;
     ++list->primaryLevelCount;
   }
+  return 1;
 }
 
 void CompactList(PartList* list) {
@@ -383,18 +408,17 @@ void ResetListState(PartList* list) {
   list->lossyRead = 0;
 }
 
-uint32_t PartStartLba(const PartInfo* record) {
-  return ChsToLba(record->startCylinder, record->startHead, record->startSector, gs_WorkDrive);
+uint64_t PartStartLba(const PartInfo* record) {
+  return Lba64(record->startCylinder, record->startHead, record->startSector);
 }
 
-uint32_t PartEndLba(const PartInfo* record) {
-  return ChsToLba(record->endCylinder, gs_WorkDrive->lastHead, gs_WorkDrive->sectorsPerTrack,
-                  gs_WorkDrive);
+uint64_t PartEndLba(const PartInfo* record) {
+  return Lba64(record->endCylinder, gs_WorkDrive->lastHead, gs_WorkDrive->sectorsPerTrack);
 }
 
-uint32_t PartSectors(const PartInfo* record) {
-  uint32_t start = PartStartLba(record);
-  uint32_t end = PartEndLba(record);
+uint64_t PartSectors(const PartInfo* record) {
+  uint64_t start = PartStartLba(record);
+  uint64_t end = PartEndLba(record);
   return (end >= start ? end - start : start - end) + 1;
 }
 

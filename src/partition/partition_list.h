@@ -105,25 +105,30 @@ uint16_t RealTypeOf(const uint8_t* sector, int slot);
 // TABLE_INVALID | TABLE_IO_FAILED.
 uint16_t ReadPartitionTables(DriveInfo* drive, PartList* list, int strict);
 // Reads the chain of EBRs that starts at base (the extended partition's first sector) into the
-// logical level, from record primaryLevelCount on: the TABLE_* bits of what went wrong.
-uint16_t ReadLogicalChain(PartList* list, uint32_t base);
-void ParseEntry(uint32_t baseLba, PartInfo* record, const uint8_t* sector, int slot,
+// logical level, from record primaryLevelCount on: the TABLE_* bits of what went wrong. An EBR
+// beyond the sectors a 32-bit LBA reaches counts as unreadable.
+uint16_t ReadLogicalChain(PartList* list, uint64_t base);
+void ParseEntry(uint64_t baseLba, PartInfo* record, const uint8_t* sector, int slot,
                 const DriveInfo* drive);
 // Marks overlaps, misordered and doubled extended partitions, records beyond the last usable
 // cylinder, and logicals whose EBR spot (see LogicalTableSpotIsSafe) is unsafe.
 int ValidateList(PartList* list);
 void InsertFreeBlocks(PartList* list);
-void InsertFreeBlock(PartList* list, int index, uint32_t startCylinder, uint32_t endCylinder);
+// Inserts a free block at index, cut at LastUsableCylinder: 1, or 0 when the list is full or
+// the block lies wholly past that cylinder (nothing is inserted).
+int InsertFreeBlock(PartList* list, int index, uint32_t startCylinder, uint32_t endCylinder);
 void CompactList(PartList* list);
 void RefreshList(PartList* list);
 void SortList(PartList* list, int byNumber);
 void InitPartInfo(PartInfo* record);
 void ResetListState(PartList* list);
 
-// Positions on the working drive.
-uint32_t PartStartLba(const PartInfo* record);
-uint32_t PartEndLba(const PartInfo* record);
-uint32_t PartSectors(const PartInfo* record);
+// Positions on the working drive, in 64 bits: a record read from a table may end, or even
+// start, past 2^32 sectors. Sector transfers take 32-bit LBAs; only a record that validation
+// left unmarked is known to end by LastUsableCylinder and so within their reach.
+uint64_t PartStartLba(const PartInfo* record);
+uint64_t PartEndLba(const PartInfo* record);
+uint64_t PartSectors(const PartInfo* record);
 uint32_t PartCylinders(const PartInfo* record);
 
 int FindByNumber(const PartList* list, int number);  // index + 1, or 0
@@ -140,7 +145,8 @@ uint32_t EntryStart(const uint8_t* sector, int slot);
 int HasSignature(const uint8_t* sector);
 int HasBootSignature(const PartInfo* record);
 
-// The last cylinder of the working drive whose sectors a 32-bit LBA still reaches.
+// The last cylinder that lies wholly on the working drive and whose sectors a 32-bit LBA still
+// reaches: no record may end past it, and the free blocks end at it.
 uint32_t LastUsableCylinder();
 // The save writes the first logical of the chain (the lowest number) behind the EBR at the
 // extended partition's first sector, and every further one behind an EBR one track before its

@@ -97,7 +97,11 @@ void SetStartHead(PartList* list, int index, uint32_t head) {
 }
 
 int CanMove(const PartList* list, int index, int direction) {
-  return MoveBlock(list, index, direction) >= 0 ? 1 : 0;
+  if (MoveBlock(list, index, direction) < 0) return 0;
+  // A record that lies past the disk's end may be longer than the free block it would land on,
+  // so long that its landing wraps round.
+  CylinderRange landing = MoveLanding(list, index, direction);
+  return landing.start <= landing.end && landing.end <= LastUsableCylinder() ? 1 : 0;
 }
 
 CylinderRange MoveLanding(const PartList* list, int index, int direction) {
@@ -120,8 +124,8 @@ CylinderRange MoveLanding(const PartList* list, int index, int direction) {
 }
 
 int MovePartition(PartList* list, int index, int direction) {
+  if (!CanMove(list, index, direction)) return -1;
   int block = MoveBlock(list, index, direction);
-  if (block < 0) return -1;
   CylinderRange landing = MoveLanding(list, index, direction);
   PartInfo moved = list->entries[index];
   int64_t shift = int64_t{landing.start} - moved.startCylinder;

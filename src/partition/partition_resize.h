@@ -36,7 +36,8 @@ void SetStartHead(PartList* list, int index, uint32_t head);
 
 // Towards the free block before the partition, or after it.
 enum MoveDirection { MOVE_TO_PREVIOUS = 1, MOVE_TO_NEXT = 2 };
-// 1 when the record on that side is a free block of the partition's level.
+// 1 when the record on that side is a free block of the partition's level and the landing ends
+// by LastUsableCylinder.
 int CanMove(const PartList* list, int index, int direction);
 // Where entries[index] lands: against the free block's far edge, moved up one cylinder where
 // its first sector would fall on the extended partition's first track or a primary one on the

@@ -71,8 +71,9 @@ int EncodeEntry(PartEntry* entry, PartInfo* record, uint32_t baseLba, int fixBoo
   if (record->systemId == 0) return 0;
   bytes[0] = record->boot;
   bytes[4] = static_cast<uint8_t>(record->systemId);
-  WriteDword(bytes + 8, PartStartLba(record) - baseLba);
-  WriteDword(bytes + 12, PartSectors(record));
+  // Only a savable list is written, and its records end by LastUsableCylinder: both fit.
+  WriteDword(bytes + 8, static_cast<uint32_t>(PartStartLba(record) - baseLba));
+  WriteDword(bytes + 12, static_cast<uint32_t>(PartSectors(record)));
   uint32_t start = record->startCylinder;
   uint32_t end = record->endCylinder;
   if (record->number < 5) {

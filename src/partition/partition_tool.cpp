@@ -26,6 +26,17 @@ int DiskNumber(const DriveInfo* drive) {
   return drive != nullptr ? drive->driveNumber - 0x7F : 0;
 }
 
+// A table's 32-bit LBAs reach 2^32 sectors (2 TiB): a larger disk is told once a run that the
+// rest of it stays out of reach.
+void TellSpaceBeyondTable(const DriveInfo* drive, int disk) {
+  constexpr double TABLE_SECTORS = 4294967296.0;
+  if (drive->totalSectors <= TABLE_SECTORS || disk < 1 || disk > 32) return;
+  uint32_t bit = uint32_t{1} << (disk - 1);
+  if (gs_Tool.toldBeyondTable & bit) return;
+  gs_Tool.toldBeyondTable |= bit;
+  InfoBox("硬 盤 超 過 2TB 的 空 間\n無 法 由 分 區 表 定 址 使 用 ！");
+}
+
 // One chooser item: its text in a slot of the menu's pool.
 const char* DiskItemText(int number, const DriveInfo* drive, bool floppy, bool* enabled) {
   char* text = gs_Menu.AllocSpace();
@@ -139,7 +150,10 @@ int SwitchWorkDisk(PartList* list) {
     uint16_t problems = ReadPartitionTables(HardDisk(choice), list, 1);
     ShowMessageLine(nullptr);
     if (problems != 0) ReportTableProblems(problems);
-    if (!(problems & TABLE_DISK_FAILED)) return 0;
+    if (!(problems & TABLE_DISK_FAILED)) {
+      TellSpaceBeyondTable(HardDisk(choice), choice);
+      return 0;
+    }
     if (gs_HardDiskCount <= 1) return SWITCH_ONLY_DISK_INVALID;
   }
 }

@@ -51,7 +51,7 @@ int SavePartitionTables(PartList* list);
 
 void CreateDialog(PartList* list, int index);
 // A cylinder typed by the user, or -1 after Esc. text receives what was typed (12 bytes).
-int32_t InputCylinder(int column, int row, const char* label, char* text, uint32_t blockSectors,
+int32_t InputCylinder(int column, int row, const char* label, char* text, uint64_t blockSectors,
                       uint32_t defaultValue, uint32_t minimum, uint32_t maximum);
 // 1 when the record's first sector looks like an old EBR and the user wants it loaded.
 int HasResidualLogicalTable(const PartInfo* record);

@@ -4,12 +4,13 @@
 #include <stdint.h>
 
 struct ToolState {
-  int lastDisk = 1;           // the disk last chosen: a hard disk's number, 0 the floppy
-  int firstRow = 0;           // the list view: the first record shown (0-based)
-  int cursor = 0;             // the list view: the bar's row within the view (1-based, 0 none)
-  int partitionMenuItem = 1;  // the bar of the partition menu
-  int toolsMenuItem = 1;      // the bar of the tools menu
-  uint16_t lastListKey = 0;   // the key that ended the list view
+  int lastDisk = 1;              // the disk last chosen: a hard disk's number, 0 the floppy
+  int firstRow = 0;              // the list view: the first record shown (0-based)
+  int cursor = 0;                // the list view: the bar's row within the view (1-based, 0 none)
+  int partitionMenuItem = 1;     // the bar of the partition menu
+  int toolsMenuItem = 1;         // the bar of the tools menu
+  uint16_t lastListKey = 0;      // the key that ended the list view
+  uint32_t toldBeyondTable = 0;  // bit n - 1: hard disk n was told of its space past 2 TiB
 };
 
 extern ToolState gs_Tool;

@@ -3,7 +3,8 @@
 (a) a layout written by sfdisk is listed as sfdisk describes it; (b) a layout made with the
 console's keys and saved reads back in sfdisk exactly as the console's geometry gives it, and
 sfdisk and fdisk find nothing wrong; (c) a forced save fixes the hidden sectors of a FAT16
-volume that mkfs.fat made with the wrong ones, and the volume still checks clean.
+volume that mkfs.fat made with the wrong ones, and the volume still checks clean; (d) a disk
+larger than a table can address.
 """
 
 import json
@@ -229,11 +230,38 @@ def check_boot_fix(checks, korvana):
         expect(partitions(disk) == {1: (start, size, 0x06, True)}, "(c) the table is unchanged")
 
 
+def check_large_disk(checks, korvana):
+    """(d) A 3 TB image whose one partition sfdisk made to end just below 2^32 sectors: its size
+    shows as 2 TB, the notice that the space past 2 TiB is out of the table's reach comes once a
+    run, and nothing is written."""
+    expect = checks.expect
+    keys = ("key Enter\nkey P\nshot problem\nkey Enter\nshot notice\nkey Enter\nshot list\n"
+            "key Esc\nkey P\nkey Enter\nshot again\nkey Esc\nkey q\nkey Enter\n")
+    with session.scratch() as d:
+        disk = session.image(d, 3 * 10**12 // 512)
+        session.sfdisk(disk, "label: dos\nstart=2048, size=4294965000, type=c\n")
+        before = partitions(disk)
+        with open(disk, "rb") as f:
+            mbr = f.read(512)
+        r = session.run(korvana, ["--disk", disk], keys, d)
+        expect(r.status == 0, f"(d) the session ends normally, not {r.status}: {r.err}")
+        notice = "硬 盤 超 過 2TB 的 空 間"
+        expect(any(notice in line for line in r.text("notice")), "(d) the notice")
+        row = " ".join(session.without_spinner(r.text("list"))[5].split())
+        expect(row.startswith("║ 1 0 267349 2.00TB 0c"), f"(d) the partition's row: {row}")
+        again = r.text("again")
+        expect(not any(notice in line for line in again) and any("2.00TB" in line for line in again),
+               "(d) the second opening goes to the list without the notice")
+        with open(disk, "rb") as f:
+            expect(f.read(512) == mbr and partitions(disk) == before, "(d) the MBR is unchanged")
+
+
 def main(korvana):
     checks = session.Checks()
     check_listing(checks, korvana)
     check_making(checks, korvana)
     check_boot_fix(checks, korvana)
+    check_large_disk(checks, korvana)
     return checks.close()
 
 
