@@ -16,12 +16,13 @@ constexpr int NAME_WIDTH = 42;
 int WriteMenuFile(const char* name) {
   uint8_t bytes[MENU_FILE_MAX_SIZE];
   size_t size = FormatMenuFile(&gs_MenuBlock, bytes);
-  std::FILE* f = FileOpen(name, "wb");
+  WrittenFile file;
+  std::FILE* f = FileOpenToWrite(name, "wb", &file);
   if (f == nullptr) return -1;
   bool written = FileWrite(bytes, 1, size, f) == size;
   written = FileSync(f) == 0 && written;
   written = FileClose(f) == 0 && written;
-  if (!written) RemovePartialFile(name);
+  if (!written) RemovePartialFile(name, file);
   return written ? 0 : -1;
 }
 

@@ -130,13 +130,14 @@ int SaveClusterChain(const PartInfo* partition) {
     NotifyCancelled();
     return 0;
   }
-  std::FILE* file = FileOpen(name, "wb");
+  WrittenFile written;
+  std::FILE* file = FileOpenToWrite(name, "wb", &written);
   if (file == nullptr) return SAVE_OPEN_FAILED;
   ShowMessageLine(nullptr);
   int result = WriteChain(file, partition, layout, cluster);
   if (FileSync(file) != 0 && result == 0) result = SAVE_WRITE_FAILED;
   if (FileClose(file) != 0 && result == 0) result = SAVE_WRITE_FAILED;
-  if (result != 0) RemovePartialFile(name);
+  if (result != 0) RemovePartialFile(name, written);
   return result;
 }
 

@@ -36,6 +36,7 @@ struct ScanView {
   std::FILE* file;
   bool fileFailed;
   int row;
+  WrittenFile written;  // the file behind file
 };
 
 void Output(ScanView* view, int written) {
@@ -101,17 +102,17 @@ void Found(void* context, const BootObject* object) {
   }
 }
 
-// Asks whether the search goes into a file and opens it: 1 with *file open or null (no file),
-// 0 when the search must not run.
-int OpenReport(std::FILE** file, char* name) {
-  *file = nullptr;
+// Asks whether the search goes into a file and opens it: 1 with the view's file open or null (no
+// file), 0 when the search must not run.
+int OpenReport(ScanView* view, char* name) {
+  view->file = nullptr;
   if (!AskYesNo(BOX_DIALOGUE, "是 否 將 結 果 存 檔 ？")) return 1;
   if (!AskNameToWrite(name, NAME_WIDTH)) {
     NotifyCancelled();
     return 0;
   }
-  *file = FileOpen(name, "w");
-  if (*file == nullptr) {
+  view->file = FileOpenToWrite(name, "w", &view->written);
+  if (view->file == nullptr) {
     ShowError(ERR_FILE_OPEN);
     return 0;
   }
@@ -137,7 +138,7 @@ void CloseReport(ScanView* view, const char* name, bool stopped) {
   if (FileSync(view->file) != 0) view->fileFailed = true;
   if (FileClose(view->file) != 0) view->fileFailed = true;
   if (view->fileFailed) {
-    RemovePartialFile(name);
+    RemovePartialFile(name, view->written);
     ShowError(ERR_NO_SPACE);
   }
 }
@@ -148,8 +149,8 @@ void ScanBootObjects(PartList* list) {
     return;
   }
   char name[NAME_WIDTH + 1] = "";
-  ScanView view{nullptr, false, FIRST_ROW};
-  if (list == nullptr && !OpenReport(&view.file, name)) return;
+  ScanView view{nullptr, false, FIRST_ROW, {}};
+  if (list == nullptr && !OpenReport(&view, name)) return;
   int everyHead = AskYesNo(BOX_DIALOGUE, "是 否 搜 尋 磁 柱 的 每 一 個 面 ？");
 
   DrawToolScreen(1);

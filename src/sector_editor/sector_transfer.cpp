@@ -48,7 +48,8 @@ int Save(std::FILE* f, uint32_t first, uint32_t count, uint32_t last) {
 int SectorFileTransfer(uint32_t offset, uint32_t first, uint32_t count, uint32_t last,
                        const char* name, char direction) {
   bool save = direction == 'S';
-  std::FILE* f = FileOpen(name, save ? "wb" : "rb");
+  WrittenFile written;
+  std::FILE* f = save ? FileOpenToWrite(name, "wb", &written) : FileOpen(name, "rb");
   if (f == nullptr) return TRANSFER_OPEN_FAILED;
   int result;
   if (save) {
@@ -57,7 +58,7 @@ int SectorFileTransfer(uint32_t offset, uint32_t first, uint32_t count, uint32_t
     // means the file is not whole.
     if (FileSync(f) != 0) result = TRANSFER_WRITE_FAILED;
     if (FileClose(f) != 0) result = TRANSFER_WRITE_FAILED;
-    if (result == TRANSFER_WRITE_FAILED) RemovePartialFile(name);
+    if (result == TRANSFER_WRITE_FAILED) RemovePartialFile(name, written);
     return result;
   }
   result = offset > 0 && FileSeek(f, static_cast<long>(offset), SEEK_SET) != 0

@@ -6,7 +6,7 @@
 #include "dos/dos_files.h"
 
 bool SurfaceReport::Open(const char* name) {
-  file_ = FileOpen(name, "w");
+  file_ = FileOpenToWrite(name, "w", &written_);
   failed_ = false;
   std::snprintf(name_, sizeof name_, "%s", name);
   return file_ != nullptr;
@@ -30,6 +30,6 @@ bool SurfaceReport::Close() {
   if (FileSync(file_) != 0) failed_ = true;
   if (FileClose(file_) != 0) failed_ = true;
   file_ = nullptr;
-  if (failed_) RemovePartialFile(name_);
+  if (failed_) RemovePartialFile(name_, written_);
   return !failed_;
 }

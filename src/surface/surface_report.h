@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "dos/dos_files.h"
+
 class SurfaceReport {
  public:
   // False when the file cannot be created.
@@ -18,5 +20,6 @@ class SurfaceReport {
  private:
   std::FILE* file_ = nullptr;
   bool failed_ = false;
+  WrittenFile written_;
   char name_[64] = {};
 };

@@ -68,6 +68,20 @@ int ToUpper(int key) {
   return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
 }
 
+// 1 when name may be written; otherwise the box says why and 0.
+int MayWrite(const char* name) {
+  switch (FileWriteRefusal(name)) {
+    case FILE_IS_DRIVE:
+      ErrorBox("此 檔 是 本 程 式 的 磁 盤 機，\n不 能 寫 入 ！");
+      return 0;
+    case FILE_NOT_REGULAR:
+      ErrorBox("此 名 稱 不 是 一 般 檔 案，\n不 能 寫 入 ！");
+      return 0;
+    default:
+      return 1;
+  }
+}
+
 }  // namespace
 
 uint16_t InputLine(char* text, int width, uint16_t flags) {
@@ -186,13 +200,13 @@ int ConfirmOverwrite(const char* name) {
 int AskFileName(char* name, int width, bool forWriting) {
   name[0] = '\0';
   if (!InputFileName(name, width)) return 0;
-  return !forWriting || ConfirmOverwrite(name);
+  return !forWriting || (MayWrite(name) && ConfirmOverwrite(name));
 }
 
 int AskNameToWrite(char* name, int width) {
   for (;;) {
     name[0] = '\0';
     if (!InputFileName(name, width)) return 0;
-    if (ConfirmOverwrite(name)) return 1;
+    if (MayWrite(name) && ConfirmOverwrite(name)) return 1;
   }
 }

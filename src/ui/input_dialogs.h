@@ -41,8 +41,9 @@ int InputFileName(char* name, int width);
 // 1 when the file does not exist or the user allows overwriting it.
 int ConfirmOverwrite(const char* name);
 // A file name typed in from empty: 1 when one is given and, for a file to be written, may be
-// overwritten; 0 after Escape, an empty name or No to overwriting.
+// overwritten; 0 after Escape, an empty name, No to overwriting, or a name that is a drive or no
+// regular file (a box says so).
 int AskFileName(char* name, int width, bool forWriting);
-// A name of a file to write, asked again after No to overwriting: 0 only after Escape or an
-// empty name.
+// A name of a file to write, asked again after No to overwriting or after a name that is a drive
+// or no regular file (a box says so): 0 only after Escape or an empty name.
 int AskNameToWrite(char* name, int width);

@@ -22,6 +22,7 @@ constexpr int KIND_OFFSET = 23;
 uint16_t s_SavedWriteEnabled;
 uint8_t s_Sum;       // 255 plus every byte written behind the header so far
 bool s_WriteFailed;  // a write of the recording went wrong: the file is no good
+WrittenFile s_File;  // the file of the recording open now or last ended
 
 // Writes bytes behind the header and adds to the checksum the bytes that really went out.
 bool WriteRecorded(const void* bytes, size_t size) {
@@ -157,7 +158,7 @@ int IsRecording() {
 
 int UndoBegin(const char* name) {
   if (gs_UndoFile != nullptr) return -1;
-  std::FILE* f = FileOpen(name, "wb+");
+  std::FILE* f = FileOpenToWrite(name, "wb+", &s_File);
   if (f == nullptr) return -1;
   uint8_t header[UNDO_HEADER_SIZE] = {};
   std::memcpy(header, HEADER_TEXT, sizeof HEADER_TEXT);
@@ -167,7 +168,7 @@ int UndoBegin(const char* name) {
   header[KIND_OFFSET] = 0x01;
   if (FileWrite(header, 1, sizeof header, f) != sizeof header) {
     FileClose(f);
-    RemovePartialFile(name);
+    RemovePartialFile(name, s_File);
     return -1;
   }
   gs_UndoFile = f;
@@ -217,6 +218,10 @@ int UndoEnd() {
   gs_UndoFile = nullptr;
   gs_WriteEnabled = s_SavedWriteEnabled;
   return result;
+}
+
+void UndoRemoveFile(const char* name) {
+  RemovePartialFile(name, s_File);
 }
 
 int BackupAllTables(void*) {

@@ -34,8 +34,8 @@ extern std::FILE* gs_UndoFile;
 int IsRecording();
 
 // Creates the file and writes its header; from here on writes are recorded, not made. 0, or -1
-// (a recording is already open, or the file cannot be created or its header written; a file
-// created here is removed again).
+// (a recording is already open, the name is a drive or no regular file, or the file cannot be
+// created or its header written; a file created here is removed again).
 int UndoBegin(const char* name);
 // Appends one record: the drive, the LBA of (cylinder, head, sector), count and the sectors'
 // present contents. 0, -1 (a file write failed) or -2 (a sector could not be read).
@@ -44,6 +44,8 @@ int UndoRecord(DriveInfo* d, uint32_t cylinder, uint32_t head, uint32_t sector, 
 // the disks again. 0, or -1 when any write of the recording, the flush or the close failed. With
 // no recording open, 0.
 int UndoEnd();
+// Removes the file that the last recording wrote, when name still names that file.
+void UndoRemoveFile(const char* name);
 
 // The checksum over the record area: 255 plus the sum of its bytes, low 8 bits.
 uint8_t UndoChecksum(const uint8_t* bytes, size_t size, uint8_t sum = 0xFF);

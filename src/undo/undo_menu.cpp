@@ -49,7 +49,7 @@ int MakeUndoFile(UndoOperation operation, void* argument, int ask) {
     int endResult = UndoEnd();
     done = operationResult == 0 && endResult == 0;
     // Only a file this recording made is removed; UndoBegin removes its own on failure.
-    if (!done) RemovePartialFile(name);
+    if (!done) UndoRemoveFile(name);
   }
   if (!done) {
     if (!ask) {

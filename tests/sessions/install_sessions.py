@@ -1,6 +1,7 @@
 """The installer in the real console, driven by key scripts: an MBR install and a partition
 install made with an UNDO file and undone with "/undo" leave the image byte for byte as it was;
-the menu installed is read back with "L" from the MBR and from the partition.
+the menu installed is read back with "L" from the MBR and from the partition; the disk itself,
+by its name or a link, is no file to save the menu to.
 """
 
 import os
@@ -55,9 +56,31 @@ def read(path):
         return f.read()
 
 
+def check_menu_file_on_the_disk(checks, korvana):
+    """"S" on the main page with the disk's own name, then with a link to it: refused both
+    times, the image byte for byte as it was."""
+    expect = checks.expect
+    with session.scratch() as d:
+        disk = disk_with_table(d)
+        menu_file(d)
+        os.symlink("disk.img", os.path.join(d, "link.img"))
+        before = read(disk)
+        script = LOAD_MENU
+        # "y" closes the refusal, and would allow the overwrite where a name got through
+        for name in ("disk.img", "link.img"):
+            script += f"key S\ntext {name}\nkey Enter\nshot refused-{name}\nkey y\n"
+        r = session.run(korvana, ["--disk", disk], script + "key q\n", d)
+        expect(r.status == 0, f"menu file on the disk: ends normally: {r.status} {r.err}")
+        for name in ("disk.img", "link.img"):
+            expect("此 檔 是 本 程 式 的 磁 盤 機，" in "\n".join(r.text(f"refused-{name}")),
+                   f"{name} as the menu file is refused")
+        expect(read(disk) == before, "menu file on the disk: the image is byte for byte as it was")
+
+
 def main(korvana):
     checks = session.Checks()
     expect = checks.expect
+    check_menu_file_on_the_disk(checks, korvana)
     for name, steps in TARGETS.items():
         with session.scratch() as d:
             disk = disk_with_table(d)

@@ -5,7 +5,7 @@ byte 1024 with count 5 changes exactly five sectors, to the file's bytes; a fill
 sectors leaves exactly N sectors of 5Ah. (b) The byte at 1BEh edited in the master boot record
 changes only that byte (`cmp -l`) and sfdisk reads the new boot flag. (c) The hexadecimal, boot
 sector and directory displays show the image's bytes and the FAT volume that mkfs.fat and mtools
-made.
+made. (d) The disk itself, by its name or a link, is no file to save sectors to.
 """
 
 import os
@@ -171,11 +171,33 @@ def check_displays(checks, korvana):
         expect(listing[-1].startswith("║  ＜未使用＞"), "(c) unused entries")
 
 
+def check_save_to_the_disk(checks, korvana):
+    """(d) "S" with the disk's own name, then with a link to it: refused both times, the image
+    byte for byte as it was."""
+    expect = checks.expect
+    with session.scratch() as d:
+        disk = session.image(d, CYLINDERS * CYLINDER)
+        session.sfdisk(disk, f"label: dos\nunit: sectors\nstart={START}, size={SIZE}, type=6\n")
+        os.symlink("disk.img", os.path.join(d, "link.img"))
+        before = open(disk, "rb").read()
+        keys = OPEN_AT.format(lba=START)
+        # "y" closes the refusal, and would allow the overwrite where a name got through
+        for name in ("disk.img", "link.img"):
+            keys += f"key s\ntext {name}\nkey Enter\nshot refused-{name}\nkey y\n"
+        r = session.run(korvana, GEOMETRY + ["--disk", disk], keys + LEAVE, d)
+        expect(r.status == 0, f"(d) ends normally: {r.status} {r.err}")
+        for name in ("disk.img", "link.img"):
+            expect("此 檔 是 本 程 式 的 磁 盤 機，" in "\n".join(r.text(f"refused-{name}")),
+                   f"(d) {name} is refused")
+        expect(open(disk, "rb").read() == before, "(d) the image is byte for byte as it was")
+
+
 def main(korvana):
     checks = session.Checks()
     check_transfers(checks, korvana)
     check_boot_flag(checks, korvana)
     check_displays(checks, korvana)
+    check_save_to_the_disk(checks, korvana)
     return checks.close()
 
 

@@ -1,9 +1,11 @@
 // The surface test's screens: the whole-disk and partition tests with their report files, bad
 // tracks on screen and in the safe area table, Esc part way, and the refusals.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 
 #include "bios/keyboard.h"
@@ -182,16 +184,33 @@ TEST_F(SurfaceTestScreen, RefusalsAndAReportThatCannotBeWritten) {
   EXPECT_TRUE(Shown("無法開啟或創建此檔！"));
   EXPECT_EQ(vpc::CallCount(0x80, 0x44), 0u);
 
-  // Every write to /dev/full fails: the test runs, the report is said to have failed.
+  // A device is no report file: the name is asked again, and Escape then cancels.
   Keys({'y', 'y'});
   Type("/dev/full");
-  Keys({KEY_ENTER, 'y', KEY_ENTER, KEY_ENTER});  // overwrite; the result; the failure
+  Keys({KEY_ENTER, KEY_ENTER, KEY_ESC, KEY_ENTER});  // the refusal; no second name: cancelled
   SurfaceTest(0, 19, gs_SafeAreaTable);
+  EXPECT_EQ(KeysLeft(), 0u);
+  EXPECT_TRUE(Shown("此 名 稱 不 是 一 般 檔 案，"));
+  EXPECT_EQ(vpc::CallCount(0x80, 0x44), 0u);
+
+  // No file may grow, so every write of the report fails: the test runs, the report is said to
+  // have failed and is gone.
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit none = {0, saved.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+  Keys({'y', 'y'});
+  Type(REPORT);
+  Keys({KEY_ENTER, KEY_ENTER, KEY_ENTER});  // the name; the result; the failure
+  SurfaceTest(0, 19, gs_SafeAreaTable);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, savedSignal);
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_EQ(vpc::CallCount(0x80, 0x44), 20u * 16);
   EXPECT_TRUE(Shown("檔 案 創 建 失 敗！"));
   struct stat st;
-  EXPECT_EQ(stat("/dev/full", &st), 0);
+  EXPECT_NE(stat(REPORT, &st), 0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-"""'/undo FILE' in the real console: the restore, its box, its exit status, and the image."""
+"""'/undo FILE' in the real console: the restore, its box, its exit status, and the image; and the
+save's UNDO file, which may not be the drive itself."""
 
 import os
 import struct
@@ -24,9 +25,44 @@ def screen(run, shot):
     return "\n".join(run.text(shot))
 
 
+# A blank disk: a partition on cylinders 0-39, made active, then TAB 9 saves it with an UNDO
+# file (the right disk, destructive, an UNDO file: y, y, y); the name is asked next.
+SAVE_WITH_UNDO = ("key Enter\nkey P\nkey Enter\nkey Enter\nkey 1\nkey 1\nkey n\nkey Enter\n"
+                  "text 39\nkey Enter\nkey Enter\nkey 2\nkey Tab\nkey 9\nkey y\nkey y\nkey y\n")
+DRIVE_REFUSED = "此 檔 是 本 程 式 的 磁 盤 機，"
+
+
+def check_undo_file_on_the_drive(checks, korvana):
+    """The drive's own name, and a link to it, are refused as the UNDO file; Escape at the name
+    asked again stops the save: the image stays byte for byte as it was."""
+    expect = checks.expect
+    with session.scratch() as d:
+        disk = session.image(d, 40 * 16 * 63)
+        os.symlink("disk.img", os.path.join(d, "link.img"))
+        with open(disk, "rb") as f:
+            before = f.read()
+        script = SAVE_WITH_UNDO
+        # "y" closes the refusal, and would allow the overwrite where a name got through
+        for name in ("disk.img", "link.img"):
+            script += f"text {name}\nkey Enter\nshot refused-{name}\nkey y\n"
+        # Escape at the name; the notice; out of the tool without saving; out of the program
+        script += "key Esc\nshot stopped\nkey Enter\nkey Esc\nkey n\nkey y\nkey q\n"
+        r = session.run(korvana, ["--disk", disk], script, d)
+        expect(r.status == 0, f"the UNDO file on the drive: exit status 0, not {r.status} {r.err}")
+        for name in ("disk.img", "link.img"):
+            expect(DRIVE_REFUSED in screen(r, f"refused-{name}"),
+                   f"{name} as the UNDO file is refused")
+        expect("取 消 執 行" in screen(r, "stopped"), "Escape at the name stops the save")
+        expect(os.path.exists(disk), "the image is still there")
+        expect(os.path.exists(disk) and open(disk, "rb").read() == before,
+               "the image is byte for byte as it was")
+        expect(os.path.islink(os.path.join(d, "link.img")), "the link is still a link")
+
+
 def main(korvana):
     checks = session.Checks()
     expect = checks.expect
+    check_undo_file_on_the_drive(checks, korvana)
     good = [(0x80, 0, b"\xA5" * SECTOR), (0x80, 2000, b"\x5A" * (2 * SECTOR))]
     cases = [
         # name, file bytes (None: no file), exit status, text on the screen, image changed
