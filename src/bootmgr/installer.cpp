@@ -7,6 +7,7 @@
 #include "bootmgr/kernel_data.h"
 #include "disk/byte_fields.h"
 #include "disk/drive_ops.h"
+#include "disk/write_hold.h"
 #include "embedded/KERNEL_CODE_IMAGE.h"
 #include "embedded/LOADER_IMAGE.h"
 #include "partition/mbr_code.h"
@@ -164,6 +165,7 @@ int WriteBootImage(InstallRecord* record) {
 }
 
 int WriteBootManager(InstallRecord* record) {
+  DriveWriteHold hold;
   if (record->saveTableFirst && WriteTables(record->list, 0, 0) != 0) return INSTALL_TABLE_FAILED;
   return WriteBootImage(record);
 }

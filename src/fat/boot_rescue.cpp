@@ -5,6 +5,7 @@
 #include "disk/byte_fields.h"
 #include "disk/drive_ops.h"
 #include "disk/sector_tools.h"
+#include "disk/write_hold.h"
 #include "fat/boot_tools.h"
 #include "fat/fat_format.h"
 #include "fat/sector_search.h"
@@ -106,6 +107,7 @@ int RescueBootSector(PartList* list, int index) {
   if (!retyped) record->systemId = oldSystemId;  // a hidden partition stays hidden
   if (retyped && list->modified <= 0) list->modified = MODIFIED_TYPES;
   int number = record->number;
+  DriveWriteHold hold;
   if ((retyped || unsaved) && WriteTables(list, 0, 0) != 0) return RESCUE_WRITE_FAILED;
   // WriteTables sorts the list again: the record is found by its number.
   record = &list->entries[FindByNumber(list, number) - 1];

@@ -2,6 +2,7 @@
 // brought in line, and a system ID of the wrong class corrected in the list.
 #include "disk/byte_fields.h"
 #include "disk/drive_ops.h"
+#include "disk/write_hold.h"
 #include "fat/boot_tools.h"
 #include "fat/fat_chain.h"
 #include "fat/sector_search.h"
@@ -53,6 +54,7 @@ int VerifyBootSector(PartList* list, int index) {
     // The backup is rewritten only where it cannot hit the FSInfo sector, a FAT or data.
     uint32_t backup = ReadWord(boot + 50);
     bool inside = backup > 0 && backup < layout.reserved && backup != ReadWord(boot + 48);
+    DriveWriteHold hold;
     if (inside && CompareSectors(gs_WorkDrive, start, start + backup, 1) != 0 &&
         (WriteSectors(start + backup, 1, boot) != 0 || FlushDrive(gs_WorkDrive) != 0)) {
       result = VERIFY_BAD_FAT2;

@@ -5,6 +5,7 @@
 #include "bios/keyboard.h"
 #include "disk/drive_ops.h"
 #include "disk/sector_tools.h"
+#include "disk/write_hold.h"
 #include "dos/dos_files.h"
 #include "partition/partition_notices.h"
 #include "partition/partition_save.h"
@@ -72,6 +73,7 @@ int AskChainStart(const PartInfo* partition, FatLayout* layout, uint32_t* cluste
 
 // The copy itself, on a volume whose layout is known to hold two FATs or more.
 int CopyFatOf(int from, int to, const PartInfo* partition, const FatLayout& layout) {
+  DriveWriteHold hold;
   uint32_t fat = PartStartLba(partition) + layout.reserved;
   uint32_t source = fat + static_cast<uint32_t>(from - 1) * layout.perFat;
   uint32_t target = fat + static_cast<uint32_t>(to - 1) * layout.perFat;

@@ -2,6 +2,7 @@
 // heads) on one partition, typed by its system ID; the data area is not touched.
 #include "disk/byte_fields.h"
 #include "disk/drive_ops.h"
+#include "disk/write_hold.h"
 #include "fat/fat_format.h"
 #include "partition/partition_notices.h"
 #include "ui/console_output.h"
@@ -54,6 +55,7 @@ int QuickFormat(PartList* list, int index) {
   if (!AskToFormat(start)) return FORMAT_CANCELLED;
   BuildBootSector(list, index, boot);  // the serial number is the time of the format itself
 
+  DriveWriteHold hold;
   uint32_t system = SystemArea(boot, type);
   ShowMessageLine("正 在 進 行 格 式 化， 已 完 成  ");
   for (uint32_t done = 0; done < system; done += FILL_RUN) {

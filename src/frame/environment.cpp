@@ -18,6 +18,7 @@
 #include "dos/swap_filter_switch.h"
 #include "frame/error_messages.h"
 #include "frame/exit.h"
+#include "frame/signal_hold.h"
 #include "partition/partition_save.h"
 #include "platform/pc.h"
 #include "screen/text_screen.h"
@@ -162,6 +163,7 @@ int InitEnvironment() {
   ScreenStart();
   gs_CopyProgress = &CONSOLE_COPY_PROGRESS;
   gs_BreakControl = &BREAK_CONTROL;
+  InstallSignalHold();
   if (InitDrives() != 0) {
     ShowError(ERR_NO_MEMORY);
     return -1;

@@ -4,6 +4,7 @@
 
 #include "bootedit/boot_menu_panel.h"
 #include "disk/drives.h"
+#include "disk/write_hold.h"
 #include "fat/fat_views.h"
 #include "frame/command_line.h"
 #include "frame/entry.h"
@@ -86,7 +87,9 @@ int ParseCommandLine(int argc, char** argv) {
       }
       break;
     case CommandAction::Undo: {
+      HoldDriveWrites();
       int result = UndoRestore(line.undoFile.c_str());
+      ReleaseDriveWrites();
       if (result == UNDO_OK) {
         InfoBox("UNDO 檔 或 備 份 檔 回 存 完 畢 ！");
       } else {

@@ -4,6 +4,7 @@
 
 #include "disk/drive_ops.h"
 #include "disk/drives.h"
+#include "disk/write_hold.h"
 #include "platform/pc.h"
 
 namespace {
@@ -133,7 +134,10 @@ int ScanBootObjectsOn(const PartList* list, int everyHead, const ScanObserver* o
       object.removal = REMOVAL_NONE;
       if (removal) {
         sector[SIGNATURE_OFFSET] = sector[SIGNATURE_OFFSET + 1] = 0;
+        // Each removal on its own: the scan between them may stop for a question.
+        HoldDriveWrites();
         object.removal = WriteSectorsChs(h, c, 1, 1, sector) == 0 ? REMOVAL_DONE : REMOVAL_FAILED;
+        ReleaseDriveWrites();
       }
       observer->found(observer->context, &object);
     }

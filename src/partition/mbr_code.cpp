@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "disk/drive_ops.h"
+#include "disk/write_hold.h"
 #include "embedded/STANDARD_MBR_CODE.h"
 
 int InstallMbrCode(uint8_t* sector) {
@@ -15,5 +16,6 @@ int RebuildMbr(DriveInfo* drive) {
   uint8_t sector[SECTOR_SIZE];
   if (drive->ops->readChs(drive, 0, 0, 1, 1, sector) != 0) return -1;
   InstallMbrCode(sector);
+  DriveWriteHold hold;
   return drive->ops->writeChs(drive, 0, 0, 1, 1, sector);
 }

@@ -2,9 +2,11 @@
 // well, in which case the sectors are copied at once and the tables written right after.
 #include <cstdio>
 
+#include "bios/keyboard.h"
 #include "disk/drive_ops.h"
 #include "disk/drives.h"
 #include "disk/sector_tools.h"
+#include "disk/write_hold.h"
 #include "partition/adjust_dialogs.h"
 #include "partition/partition_notices.h"
 #include "partition/partition_resize.h"
@@ -44,12 +46,41 @@ struct DataMove {
 };
 
 int RunDataMove(void* argument) {
+  // The copy, its sync and the tables as one: a copy onto its own source leaves the data whole
+  // only once the tables point at the new place, so a signal waits until then.
+  DriveWriteHold hold;
   DataMove* m = static_cast<DataMove*>(argument);
   m->failedChunks =
       MovePartitionData(m->oldStartCylinder, m->list, FindByNumber(m->list, m->number) - 1);
   // The moved data are durable before the tables point at them.
   m->flushFailed = FlushDrive(gs_WorkDrive) != 0;
   return WriteTables(m->list, 0, 1);
+}
+
+// Where the partition's data lie before the move: its old start cylinder on the head and sector it
+// starts on.
+uint32_t OldStartLba(uint32_t oldStartCylinder, const PartInfo& p) {
+  return ChsToLba(oldStartCylinder, p.startHead, p.startSector, gs_WorkDrive);
+}
+
+// Whether the new place overlaps the old one: the copy then writes over sectors it has yet to
+// read, and nothing but an UNDO file holds the data while it runs.
+bool CopiesOntoItself(uint32_t oldStartCylinder, const PartInfo& p) {
+  uint32_t source = OldStartLba(oldStartCylinder, p);
+  uint32_t target = PartStartLba(&p);
+  uint32_t distance = source < target ? target - source : source - target;
+  return distance != 0 && distance < PartSectors(&p);
+}
+
+// Asked when the user declined the UNDO file of a move onto its own place: Y or Enter makes one
+// after all, N goes on without.
+bool OfferUndoAgain() {
+  for (;;) {
+    int key = WarningBox("搬移中斷電或被中止，資料將會遺失！\n建議創建 UNDO 檔，是否創建？",
+                         "[Y/Enter]是   [N]否");
+    if (key == KEY_ENTER || key == 'Y' || key == 'y') return true;
+    if (key == 'N' || key == 'n') return false;
+  }
 }
 
 void ReportCopyFailure(const DataMove& m) {
@@ -70,7 +101,8 @@ void MoveWithData(PartList* list, int index, const PartList& before, uint32_t ol
     return;
   }
   DataMove m = {list, list->entries[index].number, oldStartCylinder, 0, false};
-  if (MakeUndoFile(RunDataMove, &m, 1) != 0) {
+  bool overlap = CopiesOntoItself(oldStartCylinder, list->entries[index]);
+  if (MakeUndoFile(RunDataMove, &m, 1, overlap ? OfferUndoAgain : nullptr) != 0) {
     *list = before;
     NotifyCancelled();
     return;
@@ -112,7 +144,7 @@ void MoveDialog(PartList* list, int index) {
 uint32_t MovePartitionData(uint32_t oldStartCylinder, PartList* list, int index) {
   if (index < 0 || index >= list->count) return 0;
   const PartInfo& p = list->entries[index];
-  uint32_t source = ChsToLba(oldStartCylinder, p.startHead, p.startSector, gs_WorkDrive);
+  uint32_t source = OldStartLba(oldStartCylinder, p);
   uint32_t target = PartStartLba(&p);
   if (source == target) return 0;
   ClearWorkArea();

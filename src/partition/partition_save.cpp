@@ -5,6 +5,7 @@
 #include "disk/byte_fields.h"
 #include "disk/drive_ops.h"
 #include "disk/sector_tools.h"
+#include "disk/write_hold.h"
 #include "fat/fs_info.h"
 #include "partition/mbr_code.h"
 
@@ -122,6 +123,7 @@ int WriteLogicalChain(PartList* list, uint32_t extStartLba, int destructive, int
 }
 
 int WriteTables(PartList* list, int destructive, int fixBoot) {
+  DriveWriteHold hold;
   HoldBreak();
   static uint8_t mbr[SECTOR_SIZE];
   int result = 0;

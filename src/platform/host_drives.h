@@ -1,6 +1,7 @@
 // What the host knows of the files behind the BIOS drives, for the console's own file layer: a
 // file it is asked to write must never be a drive, and an UNDO file names the disk it was made
-// on. Host-only: the boot-time kernel has no files. The virtual PC implements it.
+// on; and the host's sync of every drive, for the end of a run of writes. Host-only: the
+// boot-time kernel has no files. The virtual PC implements it.
 #pragma once
 
 #include <sys/stat.h>
@@ -18,3 +19,7 @@ std::string HostDriveName(uint8_t drive);
 // The drive's size in sectors as its file or device has it (which may lie past what the BIOS
 // geometry reaches); 0 for no such drive.
 uint64_t HostDriveSectors(uint8_t drive);
+
+// Makes what was written to every drive so far durable on its file or device: false when a
+// sync failed (the host reports such a failure at the end of the run).
+bool HostSyncDrives();

@@ -6,6 +6,7 @@
 
 #include "bios/keyboard.h"
 #include "disk/drive_ops.h"
+#include "disk/write_hold.h"
 #include "screen/text_screen.h"
 #include "sector_editor/sector_display.h"
 #include "sector_editor/sector_views.h"
@@ -93,7 +94,10 @@ int EditSectorBytes(uint32_t lba, uint8_t* buffer, int half) {
   }
   if (std::memcmp(copy, buffer, sizeof copy) != 0) {
     if (AskYesNo(BOX_ATTENTION, "是 否 要 儲 存 修 改 ？")) {
-      if (WriteSectors(lba, 1, copy) != 0) {
+      HoldDriveWrites();
+      int written = WriteSectors(lba, 1, copy);
+      ReleaseDriveWrites();
+      if (written != 0) {
         ShowError(ERR_DISK_WRITE);
       } else {
         std::memcpy(buffer, copy, sizeof copy);

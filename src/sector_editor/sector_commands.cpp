@@ -5,6 +5,7 @@
 #include "bios/keyboard.h"
 #include "disk/drive_ops.h"
 #include "disk/sector_tools.h"
+#include "disk/write_hold.h"
 #include "dos/dos_files.h"
 #include "sector_editor/sector_transfer.h"
 #include "ui/error_box.h"
@@ -53,7 +54,10 @@ void FillCommand(uint32_t lba, const SectorSpan& span) {
     return;
   }
   auto value = static_cast<uint8_t>(std::strtoul(text, nullptr, 16));
-  if (FillSectors(gs_WorkDrive, lba, count, value) != 0) ShowError(ERR_DISK_WRITE);
+  HoldDriveWrites();
+  int filled = FillSectors(gs_WorkDrive, lba, count, value);
+  ReleaseDriveWrites();
+  if (filled != 0) ShowError(ERR_DISK_WRITE);
   ShowMessageLine(nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "disk/drive_ops.h"
+#include "disk/write_hold.h"
 #include "dos/dos_files.h"
 #include "ui/panels.h"
 
@@ -61,9 +62,11 @@ int SectorFileTransfer(uint32_t offset, uint32_t first, uint32_t count, uint32_t
     if (result == TRANSFER_WRITE_FAILED) RemovePartialFile(name, written);
     return result;
   }
+  HoldDriveWrites();
   result = offset > 0 && FileSeek(f, static_cast<long>(offset), SEEK_SET) != 0
                ? TRANSFER_OPEN_FAILED
                : Restore(f, first, count, last);
+  ReleaseDriveWrites();
   FileClose(f);
   return result;
 }

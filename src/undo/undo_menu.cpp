@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "disk/drive_ops.h"
+#include "disk/write_hold.h"
 #include "dos/dos_files.h"
 #include "partition/partition_notices.h"
 #include "partition/partition_save.h"
@@ -37,8 +38,11 @@ const UndoOffer UNDO_OFFER = {OfferUndo};
 
 }  // namespace
 
-int MakeUndoFile(UndoOperation operation, void* argument, int ask) {
-  if (ask && !AskYesNo(BOX_DIALOGUE, "是 否 創 建 UNDO 檔 ？")) return 0;
+int MakeUndoFile(UndoOperation operation, void* argument, int ask, bool (*declined)()) {
+  if (ask && !AskYesNo(BOX_DIALOGUE, "是 否 創 建 UNDO 檔 ？") &&
+      (declined == nullptr || !declined())) {
+    return 0;
+  }
   char name[UNDO_NAME_WIDTH + 1];
   if (!AskNameToWrite(name, UNDO_NAME_WIDTH)) return 1;
   bool done = false;
@@ -96,7 +100,9 @@ void UndoRestoreDialog(PartList* list) {
     return;
   }
   ShowMessageLine("正 在 回 存 UNDO 檔 請 稍 候．．．");
+  HoldDriveWrites();
   int result = UndoRestore(name);
+  ReleaseDriveWrites();
   ShowMessageLine(nullptr);
   if (result != UNDO_OK) {
     ShowError(UndoErrorCode(result));

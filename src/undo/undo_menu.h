@@ -5,10 +5,11 @@
 #include "partition/partition_list.h"
 
 // Runs operation(argument) with its writes recorded into a file the user names. With ask, the
-// user is asked first whether to make one at all, and after a failure whether to stop. 1 when
-// the caller must stop, 0 when it may go on (with a finished file, or without one).
+// user is asked first whether to make one at all (when the answer is no, declined, if given, may
+// offer it once more: true makes it after all), and after a failure whether to stop. 1 when the
+// caller must stop, 0 when it may go on (with a finished file, or without one).
 using UndoOperation = int (*)(void* argument);
-int MakeUndoFile(UndoOperation operation, void* argument, int ask);
+int MakeUndoFile(UndoOperation operation, void* argument, int ask, bool (*declined)() = nullptr);
 
 // The partition tool's "backup and restore" item: backing up every table, or restoring a file.
 void UndoMenu(PartList* list);

@@ -55,9 +55,11 @@ class ToolAdjust : public ToolTest {
     std::vector<uint8_t> mbr = image->Read(0, 1);
     return ReadDword(&mbr[TABLE_OFFSET + 8]);  // the first entry's start
   }
-  void MoveWithData(uint16_t direction) {
-    // Adjust menu: move; the direction; data too; sure; no UNDO file.
+  void MoveWithData(uint16_t direction, bool ontoItself = false) {
+    // Adjust menu: move; the direction; data too; sure; no UNDO file (asked twice for a copy
+    // onto its own place).
     Keys({'2', direction, 'y', 'y', 'n'});
+    if (ontoItself) Keys({'n'});
   }
 
   std::vector<uint8_t> pattern;
@@ -117,7 +119,7 @@ TEST_F(ToolAdjust, TheStartHeadSkipsTheMbrTrackOnCylinderZero) {
 // Ten cylinders moved up into an overlapping block of five: the copy must run from the end.
 TEST_F(ToolAdjust, AMoveWithDataCopiesAndWritesTheTablesAtOnce) {
   Layout(10, 19, 25);
-  MoveWithData('2');
+  MoveWithData('2', true);
   AdjustMenu(&list, FindByNumber(&list, 1) - 1);
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_EQ(First().startCylinder, 15u);

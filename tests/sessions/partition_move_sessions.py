@@ -22,7 +22,8 @@ CYLINDER = HEADS * SECTORS  # 1008 sectors
 GEOMETRY = ["--geometry", f"{CYLINDERS},{HEADS},{SECTORS}"]
 
 # About panel, partition tool, the row of the partition to move, "5. 調整分區", "2. 移動位置",
-# the direction, data too, sure, no UNDO file; then out of the tool and the program.
+# the direction, data too, sure, no UNDO file, and again no when it is offered once more (every
+# move here overlaps its old place); then out of the tool and the program.
 MOVE_KEYS = """\
 key Enter
 key P
@@ -33,6 +34,7 @@ key 2
 key {direction}
 key y
 key y
+key n
 key n
 shot moved
 key Esc

@@ -16,3 +16,7 @@ uint64_t HostDriveSectors(uint8_t drive) {
   const vpc::VirtualDrive* d = vpc::FindDrive(drive);
   return d != nullptr ? d->totalSectors : 0;
 }
+
+bool HostSyncDrives() {
+  return vpc::SyncDrives();
+}
