@@ -86,9 +86,14 @@ int ParseCommandLine(int argc, char** argv) {
       }
       break;
     case CommandAction::Undo: {
-      int result = UndoRestore(line.undoFile.c_str());
+      UndoDisk other;
+      int result = UndoRestore(line.undoFile.c_str(), 0, &other);
       if (result == UNDO_OK) {
         InfoBox("UNDO 檔 或 備 份 檔 回 存 完 畢 ！");
+      } else if (result == UNDO_OTHER_DISK) {
+        // Without anyone to ask, a file made for another disk is never written there.
+        ShowOtherDisk(other);
+        status = EXIT_ACTION_FAILED;
       } else {
         // The name is cut to what one print can carry.
         if (result == UNDO_CANNOT_OPEN) c_printf("filename: %.149s\n", line.undoFile.c_str());
