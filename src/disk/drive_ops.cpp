@@ -37,7 +37,7 @@ int Reset(DriveInfo* d) {
 int GatedWrite(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
                const void* buffer) {
   if (gs_UndoSink != nullptr && gs_UndoSink->isRecording()) {
-    return gs_UndoSink->record(d, cylinder, head, sector, count);
+    return gs_UndoSink->record(d, cylinder, head, sector, count, buffer);
   }
   if (gs_WriteEnabled == 0) return 0;
   // The BIOS only reads a write's buffer.
@@ -57,8 +57,17 @@ int LbaTransfer(uint8_t function, DriveInfo* d, uint32_t lba, uint32_t count, vo
   return TransferSectors(function, d, head, cylinder, sector, count, buffer);
 }
 
+// A read while a recording is open sees what the recorded writes would have written.
+int Overlaid(int status, DriveInfo* d, uint32_t lba, uint32_t count, void* buffer) {
+  if (status == 0 && gs_UndoSink != nullptr && gs_UndoSink->overlay != nullptr &&
+      gs_UndoSink->isRecording()) {
+    gs_UndoSink->overlay(d, lba, count, buffer);
+  }
+  return status;
+}
+
 int ReadLba(DriveInfo* d, uint32_t lba, uint32_t count, void* buffer) {
-  return LbaTransfer(FUNCTION_READ, d, lba, count, buffer);
+  return Overlaid(LbaTransfer(FUNCTION_READ, d, lba, count, buffer), d, lba, count, buffer);
 }
 
 int VerifyLba(DriveInfo* d, uint32_t lba, uint32_t count, void* buffer) {
@@ -74,7 +83,8 @@ int WriteLba(DriveInfo* d, uint32_t lba, uint32_t count, const void* buffer) {
 
 int ReadChs(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
             void* buffer) {
-  return TransferSectors(FUNCTION_READ, d, head, cylinder, sector, count, buffer);
+  return Overlaid(TransferSectors(FUNCTION_READ, d, head, cylinder, sector, count, buffer), d,
+                  ChsToLba(cylinder, head, sector, d), count, buffer);
 }
 
 int VerifyChs(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,

@@ -4,7 +4,6 @@
 
 #include "bootedit/boot_menu_panel.h"
 #include "disk/drives.h"
-#include "disk/write_hold.h"
 #include "fat/fat_views.h"
 #include "frame/command_line.h"
 #include "frame/entry.h"
@@ -87,11 +86,14 @@ int ParseCommandLine(int argc, char** argv) {
       }
       break;
     case CommandAction::Undo: {
-      HoldDriveWrites();
-      int result = UndoRestore(line.undoFile.c_str());
-      ReleaseDriveWrites();
+      UndoDisk other;
+      int result = UndoRestore(line.undoFile.c_str(), 0, &other);
       if (result == UNDO_OK) {
         InfoBox("UNDO 檔 或 備 份 檔 回 存 完 畢 ！");
+      } else if (result == UNDO_OTHER_DISK) {
+        // Without anyone to ask, a file made for another disk is never written there.
+        ShowOtherDisk(other);
+        status = EXIT_ACTION_FAILED;
       } else {
         // The name is cut to what one print can carry.
         if (result == UNDO_CANNOT_OPEN) c_printf("filename: %.149s\n", line.undoFile.c_str());

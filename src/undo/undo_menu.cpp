@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <string>
+
 #include "disk/drive_ops.h"
 #include "disk/write_hold.h"
 #include "dos/dos_files.h"
@@ -36,6 +38,41 @@ int OfferUndo(int (*write)(PartList*, int, int), PartList* list, int destructive
 
 const UndoOffer UNDO_OFFER = {OfferUndo};
 
+constexpr size_t BOX_LINE = 36;  // bytes of a message box's text row
+constexpr char OTHER_DISK[] = "此 UNDO 檔 屬 於 另 一 個 磁 盤 ：\n";
+
+// A disk's name on one row of a box: the end of a name too long for it.
+std::string ShownName(const std::string& name) {
+  if (name.size() <= BOX_LINE) return name;
+  return "..." + name.substr(name.size() - (BOX_LINE - 3));
+}
+
+// The restore's question, with the disks the file names, if it names any: the one disk's name,
+// or the last parts of the names of several.
+std::string RestoreQuestion(const char* name) {
+  std::string question = "確 定 要 回 存 UNDO 檔 ？";
+  UndoDisks named;
+  UndoReadDisks(name, &named);
+  if (named.disks.empty()) return question;
+  std::string disks;
+  for (const UndoDisk& disk : named.disks) {
+    if (named.disks.size() == 1) {
+      disks = disk.name;
+      break;
+    }
+    if (!disks.empty()) disks += ", ";
+    disks += disk.name.substr(disk.name.find_last_of('/') + 1);
+  }
+  return question + "\n" + ShownName(disks);
+}
+
+// The second question for a file made for another disk: only Y restores it.
+bool RestoreOnOtherDisk(const UndoDisk& disk) {
+  std::string text = OTHER_DISK + ShownName(disk.name);
+  int key = WarningBox(text.c_str(), "仍 要 回 存 ？ [Y]是   [N]否");
+  return key == 'y' || key == 'Y';
+}
+
 }  // namespace
 
 int MakeUndoFile(UndoOperation operation, void* argument, int ask, bool (*declined)()) {
@@ -46,14 +83,18 @@ int MakeUndoFile(UndoOperation operation, void* argument, int ask, bool (*declin
   char name[UNDO_NAME_WIDTH + 1];
   if (!AskNameToWrite(name, UNDO_NAME_WIDTH)) return 1;
   bool done = false;
-  if (UndoBegin(name) == 0) {
-    ShowMessageLine("正 在 創 建 UNDO 檔．．．");
-    int operationResult = operation(argument);
-    ShowMessageLine(nullptr);
-    int endResult = UndoEnd();
-    done = operationResult == 0 && endResult == 0;
-    // Only a file this recording made is removed; UndoBegin removes its own on failure.
-    if (!done) UndoRemoveFile(name);
+  {
+    // A signal waits until the file is whole, or removed after a failure.
+    DriveWriteHold hold;
+    if (UndoBegin(name) == 0) {
+      ShowMessageLine("正 在 創 建 UNDO 檔．．．");
+      int operationResult = operation(argument);
+      ShowMessageLine(nullptr);
+      int endResult = UndoEnd();
+      done = operationResult == 0 && endResult == 0;
+      // Only a file this recording made is removed; UndoBegin removes its own on failure.
+      if (!done) UndoRemoveFile(name);
+    }
   }
   if (!done) {
     if (!ask) {
@@ -95,15 +136,23 @@ void UndoRestoreDialog(PartList* list) {
     ShowError(UndoErrorCode(UNDO_CANNOT_OPEN));
     return;
   }
-  if (!AskYesNo(BOX_ATTENTION, "確 定 要 回 存 UNDO 檔 ？")) {
+  if (!AskYesNo(BOX_ATTENTION, RestoreQuestion(name).c_str())) {
     NotifyCancelled();
     return;
   }
   ShowMessageLine("正 在 回 存 UNDO 檔 請 稍 候．．．");
-  HoldDriveWrites();
-  int result = UndoRestore(name);
-  ReleaseDriveWrites();
+  UndoDisk other;
+  int result = UndoRestore(name, 0, &other);
   ShowMessageLine(nullptr);
+  if (result == UNDO_OTHER_DISK) {
+    if (!RestoreOnOtherDisk(other)) {
+      NotifyCancelled();
+      return;
+    }
+    ShowMessageLine("正 在 回 存 UNDO 檔 請 稍 候．．．");
+    result = UndoRestore(name, 1);
+    ShowMessageLine(nullptr);
+  }
   if (result != UNDO_OK) {
     ShowError(UndoErrorCode(result));
     return;
@@ -112,6 +161,11 @@ void UndoRestoreDialog(PartList* list) {
   uint16_t problems = ReadPartitionTables(gs_WorkDrive, list, 1);
   if (problems == 0) return;
   ReportTableProblems(problems);
+}
+
+void ShowOtherDisk(const UndoDisk& disk) {
+  std::string text = OTHER_DISK + ShownName(disk.name);
+  ErrorBox(text.c_str());
 }
 
 void InstallUndo() {

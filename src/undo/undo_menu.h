@@ -3,6 +3,7 @@
 #pragma once
 
 #include "partition/partition_list.h"
+#include "undo/undo_file.h"
 
 // Runs operation(argument) with its writes recorded into a file the user names. With ask, the
 // user is asked first whether to make one at all (when the answer is no, declined, if given, may
@@ -13,8 +14,11 @@ int MakeUndoFile(UndoOperation operation, void* argument, int ask, bool (*declin
 
 // The partition tool's "backup and restore" item: backing up every table, or restoring a file.
 void UndoMenu(PartList* list);
-// Asks for a file and restores it, then reads the working drive's tables into list again.
+// Asks for a file and restores it, then reads the working drive's tables into list again. A file
+// made for another disk is restored only after a second question.
 void UndoRestoreDialog(PartList* list);
+// Says that a file was made for disk, not for the drive of that number now.
+void ShowOtherDisk(const UndoDisk& disk);
 
 // At start-up: the recorder behind the write gate and the UNDO offer behind the partition save.
 void InstallUndo();

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gs_WriteEnabled = 0;
   int result = UndoApply(s_File.c_str());
   gs_WriteEnabled = 1;
-  if (result < UNDO_WRITE_FAILED || result > UNDO_OK) abort();
+  if (result < UNDO_OTHER_DISK || result > UNDO_OK) abort();
   if (vpc::CallCount(0x80, 0x03) != 0 || vpc::CallCount(0x80, 0x43) != 0) abort();
   if (IsRecording()) abort();
   return 0;

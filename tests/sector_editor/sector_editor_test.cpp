@@ -260,7 +260,7 @@ TEST_F(SectorEditorTest, EveryWriteIsRecorded) {
   EXPECT_EQ(WritesSinceLastAsked(), 0u);
   EXPECT_EQ(Image(), before);
   // One record for the edit, three for the fill, two for the restore.
-  EXPECT_EQ(ReadFileBytes(undo).size(), UNDO_HEADER_SIZE + 6u * (UNDO_RECORD_HEADER_SIZE + 512));
+  EXPECT_EQ(SectorRecords(ReadFileBytes(undo)).size(), 6u);
 
   keys();
   EditAt(400);

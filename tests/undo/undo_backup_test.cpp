@@ -38,13 +38,7 @@ Bytes Table(std::initializer_list<Entry> entries, uint8_t fill = 0) {
 // The records of a file: (drive, LBA) of each, in order.
 std::vector<std::pair<int, uint32_t>> RecordsOf(const Bytes& file) {
   std::vector<std::pair<int, uint32_t>> records;
-  for (size_t at = 53; at + 7 <= file.size();) {
-    uint32_t lba;
-    std::memcpy(&lba, &file[at + 1], 4);
-    uint16_t count = static_cast<uint16_t>(file[at + 5] | file[at + 6] << 8);
-    records.push_back({file[at], lba});
-    at += 7 + 512u * count;
-  }
+  for (const UndoRecordBytes& r : SectorRecords(file)) records.push_back({r.drive, r.lba});
   return records;
 }
 
@@ -125,7 +119,9 @@ TEST_F(UndoBackupTest, NoHardDiskGivesAHeaderOnly) {
   ASSERT_EQ(UndoBegin(Path("none.bak").c_str()), 0);
   EXPECT_EQ(BackupAllTables(nullptr), 0);
   ASSERT_EQ(UndoEnd(), 0);
-  EXPECT_TRUE(ReadFileBytes(Path("none.bak")) == UndoFileBytes({}));
+  const Bytes file = ReadFileBytes(Path("none.bak"));
+  ASSERT_EQ(file.size(), 53u);
+  EXPECT_EQ(file[52], 0xFF);
 }
 
 TEST_F(UndoBackupTest, AFailedBackupRemovesItsFileAndSaysSo) {

@@ -164,15 +164,15 @@ TEST_F(UndoTest, RecordingTurnsWritesIntoRecordsOfThePresentContents) {
   Bytes sector12 = old;
   sector12.erase(sector12.begin(), sector12.begin() + 512);
   sector12.resize(512);
-  Bytes expected = UndoFileBytes({{0x80, 1007, Sectors(1, 0x11)},
-                                  {0x80, 1008, sector12},
-                                  {0x80, 1009, Sectors(1, 0x11)},
-                                  {0x81, 3, Sectors(1, 0x23)}});
-  EXPECT_TRUE(ReadFileBytes(Path("rec.und")) == expected);
+  const std::vector<UndoRecordBytes> expected = {{0x80, 1007, Sectors(1, 0x11)},
+                                                 {0x80, 1008, sector12},
+                                                 {0x80, 1009, Sectors(1, 0x11)},
+                                                 {0x81, 3, Sectors(1, 0x23)}};
+  EXPECT_TRUE(SectorRecords(ReadFileBytes(Path("rec.und"))) == expected);
 
-  // The disks change; the file puts the old contents back.
-  first.Write(1007, Sectors(3, 0x00));
-  second.Write(3, Sectors(1, 0x00));
+  // The writes are made for real; the file puts the old contents back.
+  first.Write(1007, Sectors(3, 0xF6));
+  second.Write(3, Sectors(1, 0x99));
   EXPECT_EQ(UndoRestore(Path("rec.und").c_str()), UNDO_OK);
   EXPECT_EQ(first.Read(1007, 3), old);
   EXPECT_EQ(second.Read(3, 1), Sectors(1, 0x23));
@@ -194,8 +194,9 @@ TEST_F(UndoTest, AFileCutAtARecordBoundaryFailsTheDryRun) {
   EXPECT_EQ(FillSectors(HardDisk(1), 200, 2, 0), 0);
   ASSERT_EQ(UndoEnd(), 0);
   Bytes file = ReadFileBytes(Path("rec.und"));
-  ASSERT_EQ(file.size(), 53u + 2 * (7 + 512));
-  file.resize(53 + 7 + 512);
+  std::vector<size_t> offsets;
+  ASSERT_EQ(SectorRecords(file, &offsets).size(), 2u);
+  file.resize(offsets[1]);
   WriteFileBytes(Path("rec.und"), file);
   first.Write(200, Sectors(2, 0));
   EXPECT_EQ(UndoRestore(Path("rec.und").c_str()), UNDO_BAD_CHECKSUM);

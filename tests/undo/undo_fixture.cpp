@@ -26,6 +26,22 @@ std::vector<uint8_t> Sectors(uint32_t count, uint8_t fill) {
   return std::vector<uint8_t>(count * 512, fill);
 }
 
+std::vector<UndoRecordBytes> SectorRecords(const std::vector<uint8_t>& file,
+                                           std::vector<size_t>* offsets) {
+  std::vector<UndoRecordBytes> records;
+  for (size_t at = 53; at + 7 <= file.size();) {
+    uint32_t lba = file[at + 1] | file[at + 2] << 8 | file[at + 3] << 16 |
+                   static_cast<uint32_t>(file[at + 4]) << 24;
+    size_t size = 512u * (file[at + 5] | file[at + 6] << 8);
+    if (size != 0 && at + 7 + size <= file.size()) {
+      records.push_back({file[at], lba, {file.begin() + at + 7, file.begin() + at + 7 + size}});
+      if (offsets != nullptr) offsets->push_back(at);
+    }
+    at += 7 + size;
+  }
+  return records;
+}
+
 void FixChecksum(std::vector<uint8_t>& file) {
   uint8_t sum = 0xFF;
   for (size_t i = 53; i < file.size(); ++i) sum = static_cast<uint8_t>(sum + file[i]);

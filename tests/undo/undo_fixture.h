@@ -15,6 +15,7 @@ struct UndoRecordBytes {
   uint8_t drive;
   uint32_t lba;
   std::vector<uint8_t> sectors;  // whole sectors; the count follows from the size
+  bool operator==(const UndoRecordBytes&) const = default;
 };
 
 // A whole file: header with the format number, the records, then extra bytes; the checksum is
@@ -25,6 +26,10 @@ std::vector<uint8_t> UndoFileBytes(const std::vector<UndoRecordBytes>& records,
 // Sets the checksum byte right for the bytes the file holds now.
 void FixChecksum(std::vector<uint8_t>& file);
 std::vector<uint8_t> Sectors(uint32_t count, uint8_t fill);
+// The records of a file that hold sectors, in order, and where each starts; the records of no
+// sectors (the disks' stream) are left out.
+std::vector<UndoRecordBytes> SectorRecords(const std::vector<uint8_t>& file,
+                                           std::vector<size_t>* offsets = nullptr);
 
 class UndoTest : public ConsoleFixture {
  public:

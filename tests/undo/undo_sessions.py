@@ -27,7 +27,7 @@ def screen(run, shot):
 
 # A blank disk: a partition on cylinders 0-39, made active, then TAB 9 saves it with an UNDO
 # file (the right disk, destructive, an UNDO file: y, y, y); the name is asked next.
-SAVE_WITH_UNDO = ("key Enter\nkey P\nkey Enter\nkey Enter\nkey 1\nkey 1\nkey n\nkey Enter\n"
+SAVE_ASKING_UNDO_NAME = ("key Enter\nkey P\nkey Enter\nkey Enter\nkey 1\nkey 1\nkey n\nkey Enter\n"
                   "text 39\nkey Enter\nkey Enter\nkey 2\nkey Tab\nkey 9\nkey y\nkey y\nkey y\n")
 DRIVE_REFUSED = "此 檔 是 本 程 式 的 磁 盤 機，"
 
@@ -41,7 +41,7 @@ def check_undo_file_on_the_drive(checks, korvana):
         os.symlink("disk.img", os.path.join(d, "link.img"))
         with open(disk, "rb") as f:
             before = f.read()
-        script = SAVE_WITH_UNDO
+        script = SAVE_ASKING_UNDO_NAME
         # "y" closes the refusal, and would allow the overwrite where a name got through
         for name in ("disk.img", "link.img"):
             script += f"text {name}\nkey Enter\nshot refused-{name}\nkey y\n"
@@ -57,6 +57,69 @@ def check_undo_file_on_the_drive(checks, korvana):
         expect(os.path.exists(disk) and open(disk, "rb").read() == before,
                "the image is byte for byte as it was")
         expect(os.path.islink(os.path.join(d, "link.img")), "the link is still a link")
+
+
+# On a blank disk of 20 cylinders: one primary over all of them, made active, saved with an UNDO
+# file named changes.und (the notice of the blank disk, the save's questions, its notice).
+SAVE_WITH_UNDO = """key Enter
+key P
+key Enter
+key Enter
+key 1
+key 1
+key n
+key Enter
+text 19
+key Enter
+key Enter
+key 2
+key Tab
+key 9
+key y
+key y
+key y
+text changes.und
+key Enter
+key y
+key Enter
+key Esc
+key Esc
+key q
+key Enter
+"""
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def other_disk_cases(korvana, expect):
+    """A file made by a save on a.img: refused on b.img of the same size, restored on a.img."""
+    with session.scratch() as d:
+        mine = os.path.join(d, "a.img")
+        other = os.path.join(d, "b.img")
+        for path, fill in ((mine, 0), (other, 0x22)):
+            with open(path, "wb") as f:
+                f.write(bytes([fill]) * (20160 * SECTOR))
+        blank = read(mine)
+        r = session.run(korvana, ["--disk", mine], SAVE_WITH_UNDO, d)
+        expect(r.status == 0, f"the save with its UNDO file: exit status 0, not {r.status}")
+        expect(read(mine) != blank, "the save changed a.img")
+        path = os.path.join(d, "changes.und")
+        expect(os.path.exists(path), "the save made changes.und")
+
+        before = read(other)
+        r = session.run(korvana, ["--disk", other, "/undo", path], "shot box\nkey Enter\n", d)
+        expect(r.status == 1, f"another image: exit status 1, not {r.status}")
+        text = screen(r, "box")
+        expect("此 UNDO 檔 屬 於 另 一 個 磁 盤" in text, "another image: the box says so")
+        expect("a.img" in text, "another image: the box names a.img")
+        expect(read(other) == before, "another image: b.img is untouched")
+
+        r = session.run(korvana, ["--disk", mine, "/undo", path], "shot box\nkey Enter\n", d)
+        expect(r.status == 0, f"its own image: exit status 0, not {r.status}")
+        expect(read(mine) == blank, "its own image: a.img is back byte for byte")
 
 
 def main(korvana):
@@ -102,6 +165,7 @@ def main(korvana):
                 expect(after == before, f"{name}: the image is untouched")
             if contents is None:
                 expect(f"filename: {path}" in screen(r, "box"), f"{name}: the name is printed")
+    other_disk_cases(korvana, expect)
     return checks.close()
 
 
