@@ -15,19 +15,20 @@ void EndVirtualKeys(BootItem* item, int count) {
   for (int i = count; i < MAX_VKEYS; ++i) item->keys[i] = 0;
 }
 
-uint8_t PasswordSeed(int (*next)()) {
-  uint8_t seed;
+bool PasswordSalt(uint8_t salt[PASSWORD_SALT_SIZE], bool (*random)(uint8_t* bytes, int size)) {
   do {
-    seed = static_cast<uint8_t>(next() % 256);
-  } while (seed == 0);
-  return seed;
+    if (!random(salt, PASSWORD_SALT_SIZE)) return false;
+  } while (salt[PASSWORD_SALT_SIZE - 1] == 0);
+  return true;
 }
 
-void SetPasswordBlock(PasswordBlock* block, const char* plain, uint8_t seed) {
+void SetPasswordBlock(PasswordBlock* block, const char* plain,
+                      const uint8_t salt[PASSWORD_SALT_SIZE]) {
   uint8_t padded[PASSWORD_LEN] = {};
   std::memcpy(padded, plain, strnlen(plain, PASSWORD_LEN));
-  ScramblePassword(padded, seed, block->scrambled);
-  block->seed = seed;
+  StretchPassword(padded, salt, block->digest);
+  std::memcpy(block->salt, salt, sizeof block->salt);
+  block->seed = salt[PASSWORD_SALT_SIZE - 1];
 }
 
 int ClearPasswordBlock(PasswordBlock* block) {

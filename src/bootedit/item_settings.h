@@ -1,5 +1,5 @@
 // What the advanced settings store, apart from their dialogs: recorded virtual keys, and
-// passwords kept only in their one-way scrambled form.
+// passwords kept only in their salted one-way form.
 #pragma once
 
 #include <stdint.h>
@@ -14,11 +14,12 @@ bool AddVirtualKey(BootItem* item, int* count, uint16_t word);
 // Sets keyCount to count and zeroes the key slots behind it.
 void EndVirtualKeys(BootItem* item, int count);
 
-// The seed of a new password: the first nonzero value of next() modulo 256 (seed 0 means no
-// password).
-uint8_t PasswordSeed(int (*next)());
-// Stores plain (at most PASSWORD_LEN characters, padded with zero bytes) scrambled with seed;
-// all 12 bytes of the block are overwritten.
-void SetPasswordBlock(PasswordBlock* block, const char* plain, uint8_t seed);
+// The salt of a new password from random, drawn again while its last byte (the seed) is 0, which
+// would mean no password. False when random fails.
+bool PasswordSalt(uint8_t salt[PASSWORD_SALT_SIZE], bool (*random)(uint8_t* bytes, int size));
+// Stores plain (at most PASSWORD_LEN characters, padded with zero bytes) stretched with salt,
+// whose last byte is nonzero; all 12 bytes of the block are overwritten.
+void SetPasswordBlock(PasswordBlock* block, const char* plain,
+                      const uint8_t salt[PASSWORD_SALT_SIZE]);
 // Clears a set password by its seed byte alone: 1, or 0 when none was set.
 int ClearPasswordBlock(PasswordBlock* block);

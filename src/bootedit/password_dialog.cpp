@@ -1,7 +1,8 @@
 // Setting and clearing the system password and the entries' own passwords.
-#include <cstdlib>
+#include <sys/random.h>
+
+#include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "bios/keyboard.h"
 #include "bootedit/advanced_settings.h"
@@ -23,8 +24,13 @@ constexpr Choice CHOICES[] = {
     {"4)清除單項密碼", 64},
 };
 
-int NextRandom() {
-  return std::rand();
+// Bytes from the host's random source, which is seeded before the console can start.
+bool RandomBytes(uint8_t* bytes, int size) {
+  ssize_t got;
+  do {
+    got = getrandom(bytes, size, 0);
+  } while (got < 0 && errno == EINTR);
+  return got == size;
 }
 
 // A password typed twice into plain (PASSWORD_LEN + 1 bytes): false after Esc, an empty first
@@ -60,7 +66,11 @@ int SetPasswords(BootItem* entries) {
   }
   char plain[PASSWORD_LEN + 1] = {};
   if (!AskNewPassword(plain)) return 0;
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
-  SetPasswordBlock(block, plain, PasswordSeed(NextRandom));
+  uint8_t salt[PASSWORD_SALT_SIZE];
+  if (!PasswordSalt(salt, RandomBytes)) {
+    InfoBox("無 法 取 得 亂 數 ！");
+    return 0;
+  }
+  SetPasswordBlock(block, plain, salt);
   return 1;
 }

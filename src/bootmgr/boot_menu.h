@@ -9,10 +9,15 @@ constexpr int MAX_BOOT_ITEMS = 15;
 constexpr int MAX_HIDDEN_REFS = 20;
 constexpr int MAX_VKEYS = 10;
 constexpr int PASSWORD_LEN = 11;
+constexpr int PASSWORD_DIGEST_SIZE = 8;
+constexpr int PASSWORD_SALT_SIZE = 4;
 constexpr int DESCRIPTION_SIZE = 16;  // at most 15 characters and the zero
 
+// A password in its one-way form (bootmgr/kernel.h): the digest, then the salt, whose last byte
+// is the seed.
 struct __attribute__((packed)) PasswordBlock {
-  uint8_t scrambled[PASSWORD_LEN];
+  uint8_t digest[PASSWORD_DIGEST_SIZE];
+  uint8_t salt[PASSWORD_SALT_SIZE - 1];
   uint8_t seed;  // 0: no password set
 };
 static_assert(sizeof(PasswordBlock) == 12, "password block layout");

@@ -48,8 +48,18 @@ void HideListed(BootItem* item);
 uint8_t Os2DriveLetter(uint8_t drive, int partition);
 [[noreturn]] void StartEntry(int sel);
 
-// Passwords and virtual keys (kernel_password.cpp).
-void ScramblePassword(const uint8_t* plain, uint8_t seed, uint8_t* out);
+// Passwords and virtual keys (kernel_password.cpp). A password is PASSWORD_LEN bytes, padded
+// with zeros. Its stored digest is the first PASSWORD_DIGEST_SIZE bytes of PBKDF2-HMAC-SHA256
+// over those bytes with the block's four salt bytes (bytes 8-11), PASSWORD_ROUNDS rounds: about
+// a second on a 486, and as long for every guess. Blocks stored before the salt hold in their
+// first 11 bytes the first 11 bytes of SHA-256 over the seed byte and the password; they still
+// open.
+constexpr uint32_t PASSWORD_ROUNDS = 1500;
+void StretchPassword(const uint8_t* plain, const uint8_t salt[PASSWORD_SALT_SIZE],
+                     uint8_t digest[PASSWORD_DIGEST_SIZE]);
+void ScrambleUnsalted(const uint8_t* plain, uint8_t seed, uint8_t out[PASSWORD_LEN]);
+// Whether the padded input opens a block (never one without a password).
+bool PasswordOpens(const PasswordBlock* block, const uint8_t* input);
 int AskPasswords(const PasswordBlock* system, const PasswordBlock* entry);
 void FeedVirtualKeys(const BootItem* item);
 

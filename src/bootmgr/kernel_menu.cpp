@@ -189,8 +189,11 @@ int RunBootMenu(int defaultItem) {
     ShowCountdown();
     ShowKeyHelp(sel);
     while (!KeyPressed()) {
+      // Tested before it is shown: a tick between the two would start the default with its
+      // last second still on the screen.
+      bool expired = gs_Countdown == 0;
       ShowCountdown();
-      if (gs_Countdown == 0) {
+      if (expired) {
         gs_Countdown = -1;
         RemoveTickHandler();
         return a;

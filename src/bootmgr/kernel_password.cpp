@@ -1,5 +1,5 @@
-// The password gate and the virtual keys. A password is kept in a one-way form: the first 11
-// bytes of SHA-256 over the seed byte and the password padded with zeros to 11 bytes.
+// The password gate and the virtual keys. A password is kept in a one-way form, stretched so that
+// every guess costs as much as the check at boot.
 #include "bios/keyboard.h"
 #include "bootmgr/kernel.h"
 #include "bootmgr/kernel_data.h"
@@ -12,25 +12,40 @@ constexpr uint8_t COLOR_PROMPT = 0x4F;
 constexpr uint8_t COLOR_BOX = 0x1F;
 constexpr uint8_t ECHO_MARK = 0x03;
 
-bool Opens(const PasswordBlock* block, const uint8_t* input) {
-  if (block->seed == 0) return false;
-  uint8_t scrambled[PASSWORD_LEN];
-  ScramblePassword(input, block->seed, scrambled);
-  for (int i = 0; i < PASSWORD_LEN; ++i) {
-    if (scrambled[i] != block->scrambled[i]) return false;
+bool Same(const uint8_t* a, const uint8_t* b, int size) {
+  for (int i = 0; i < size; ++i) {
+    if (a[i] != b[i]) return false;
   }
   return true;
 }
 
 }  // namespace
 
-void ScramblePassword(const uint8_t* plain, uint8_t seed, uint8_t* out) {
+void StretchPassword(const uint8_t* plain, const uint8_t salt[PASSWORD_SALT_SIZE],
+                     uint8_t digest[PASSWORD_DIGEST_SIZE]) {
+  Pbkdf2Sha256(plain, PASSWORD_LEN, salt, PASSWORD_SALT_SIZE, PASSWORD_ROUNDS, digest,
+               PASSWORD_DIGEST_SIZE);
+}
+
+void ScrambleUnsalted(const uint8_t* plain, uint8_t seed, uint8_t out[PASSWORD_LEN]) {
   uint8_t message[1 + PASSWORD_LEN];
   message[0] = seed;
   for (int i = 0; i < PASSWORD_LEN; ++i) message[1 + i] = plain[i];
   uint8_t digest[SHA256_SIZE];
   Sha256(message, sizeof message, digest);
   for (int i = 0; i < PASSWORD_LEN; ++i) out[i] = digest[i];
+}
+
+// The unsalted form's 88 bits are no shortcut against a salted block: matching them by chance
+// takes far more guesses than the stretched digest does.
+bool PasswordOpens(const PasswordBlock* block, const uint8_t* input) {
+  if (block->seed == 0) return false;
+  const uint8_t* stored = reinterpret_cast<const uint8_t*>(block);
+  uint8_t computed[PASSWORD_LEN];
+  StretchPassword(input, stored + PASSWORD_DIGEST_SIZE, computed);
+  if (Same(computed, stored, PASSWORD_DIGEST_SIZE)) return true;
+  ScrambleUnsalted(input, block->seed, computed);
+  return Same(computed, stored, PASSWORD_LEN);
 }
 
 int AskPasswords(const PasswordBlock* system, const PasswordBlock* entry) {
@@ -62,7 +77,7 @@ int AskPasswords(const PasswordBlock* system, const PasswordBlock* entry) {
       input[length++] = static_cast<uint8_t>(key);
       PutChar(ECHO_MARK);
     }
-    if (Opens(system, input) || Opens(entry, input)) break;
+    if (PasswordOpens(system, input) || PasswordOpens(entry, input)) break;
     GotoXY(25, 12);
     PutString(gs_KernelData.texts.wrongPassword);
     ReadKey();

@@ -1,5 +1,5 @@
 // What the advanced settings store: at most ten virtual keys with zero slots behind them, and
-// passwords in the kernel's one-way form with a nonzero seed.
+// passwords in the kernel's salted one-way form with a nonzero seed.
 #include "bootedit/item_settings.h"
 
 #include <gtest/gtest.h>
@@ -34,41 +34,53 @@ TEST(VirtualKeys, TheEleventhKeyIsDroppedAndTheSlotsBehindAreZero) {
   EXPECT_EQ(item.keys[0], 0);
 }
 
-// Values that are 0 modulo 256, then 7.
-const int DRAWS[] = {0, 512, 256 + 7, 9};
+// Salts whose seed byte is 0, then a good one; then a source that fails.
+const uint8_t DRAWS[][PASSWORD_SALT_SIZE] = {
+    {1, 2, 3, 0}, {0, 0, 0, 0}, {0, 0, 0, 7}, {9, 9, 9, 9}};
 int gs_Drawn;
-int NextDraw() {
-  return DRAWS[gs_Drawn++];
+bool NextDraw(uint8_t* bytes, int size) {
+  std::memcpy(bytes, DRAWS[gs_Drawn++], size);
+  return true;
+}
+bool Fails(uint8_t*, int) {
+  return false;
 }
 
-TEST(Passwords, TheSeedIsNeverZero) {
+TEST(Passwords, TheSeedByteOfTheSaltIsNeverZero) {
   gs_Drawn = 0;
-  EXPECT_EQ(PasswordSeed(NextDraw), 7);
+  uint8_t salt[PASSWORD_SALT_SIZE];
+  ASSERT_TRUE(PasswordSalt(salt, NextDraw));
   EXPECT_EQ(gs_Drawn, 3);
+  EXPECT_EQ(salt[PASSWORD_SALT_SIZE - 1], 7);
+  EXPECT_FALSE(PasswordSalt(salt, Fails));
 }
 
-TEST(Passwords, StoredScrambledPaddedToElevenBytes) {
+TEST(Passwords, StoredStretchedPaddedToElevenBytesWithTheirSalt) {
+  const uint8_t salt[PASSWORD_SALT_SIZE] = {0xA1, 0xB2, 0xC3, 0x42};
   PasswordBlock block;
   std::memset(&block, 0xEE, sizeof block);
-  SetPasswordBlock(&block, "abc", 0x42);
+  SetPasswordBlock(&block, "abc", salt);
   const uint8_t padded[PASSWORD_LEN] = {'a', 'b', 'c'};
-  uint8_t expected[PASSWORD_LEN];
-  ScramblePassword(padded, 0x42, expected);
-  EXPECT_EQ(std::memcmp(block.scrambled, expected, PASSWORD_LEN), 0);
+  uint8_t expected[PASSWORD_DIGEST_SIZE];
+  StretchPassword(padded, salt, expected);
+  EXPECT_EQ(std::memcmp(block.digest, expected, PASSWORD_DIGEST_SIZE), 0);
+  EXPECT_EQ(std::memcmp(block.salt, salt, 3), 0);
   EXPECT_EQ(block.seed, 0x42);
+  EXPECT_TRUE(PasswordOpens(&block, padded));
 
-  SetPasswordBlock(&block, "elevenchars", 0x42);
-  ScramblePassword(reinterpret_cast<const uint8_t*>("elevenchars"), 0x42, expected);
-  EXPECT_EQ(std::memcmp(block.scrambled, expected, PASSWORD_LEN), 0);
+  SetPasswordBlock(&block, "elevenchars", salt);
+  StretchPassword(reinterpret_cast<const uint8_t*>("elevenchars"), salt, expected);
+  EXPECT_EQ(std::memcmp(block.digest, expected, PASSWORD_DIGEST_SIZE), 0);
 }
 
-TEST(Passwords, ClearingKeepsTheScrambledBytes) {
+TEST(Passwords, ClearingKeepsTheOtherBytes) {
+  const uint8_t salt[PASSWORD_SALT_SIZE] = {1, 2, 3, 0x99};
   PasswordBlock block;
-  SetPasswordBlock(&block, "secret", 0x99);
+  SetPasswordBlock(&block, "secret", salt);
   PasswordBlock before = block;
   EXPECT_EQ(ClearPasswordBlock(&block), 1);
   EXPECT_EQ(block.seed, 0);
-  EXPECT_EQ(std::memcmp(block.scrambled, before.scrambled, PASSWORD_LEN), 0);
+  EXPECT_EQ(std::memcmp(&block, &before, PASSWORD_LEN), 0);
   EXPECT_EQ(ClearPasswordBlock(&block), 0) << "nothing to clear";
 }
 

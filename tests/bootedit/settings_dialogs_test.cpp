@@ -60,21 +60,48 @@ TEST_F(EditorTest, PasswordsAreSetTwiceTypedAndClearedByTheSeedAlone) {
   EXPECT_EQ(KeysLeft(), 0u);
   const PasswordBlock& block = items[1].password;
   ASSERT_NE(block.seed, 0);
-  uint8_t expected[PASSWORD_LEN];
-  ScramblePassword(reinterpret_cast<const uint8_t*>("elevenchars"), block.seed, expected);
-  EXPECT_EQ(std::memcmp(block.scrambled, expected, PASSWORD_LEN), 0);
+  EXPECT_TRUE(PasswordOpens(&block, reinterpret_cast<const uint8_t*>("elevenchars")));
+  const PasswordBlock set = block;
 
   Keys({'4', KEY_DOWN, KEY_ENTER, KEY_ENTER});
   EXPECT_EQ(SetPasswords(items), 0);
   EXPECT_TRUE(Shown("完 成 解 除 通 行 碼 ！"));
   EXPECT_EQ(block.seed, 0);
-  EXPECT_EQ(std::memcmp(block.scrambled, expected, PASSWORD_LEN), 0);
+  EXPECT_EQ(std::memcmp(&block, &set, PASSWORD_LEN), 0);
   Keys({'2', KEY_ENTER});
   EXPECT_EQ(SetPasswords(items), 0);
   EXPECT_TRUE(Shown("尚 未 設 定 通 行 碼 ！"));
   Keys({'1', KEY_ENTER});  // an empty password is a cancel
   EXPECT_EQ(SetPasswords(items), 0);
   EXPECT_EQ(KeysLeft(), 0u);
+}
+
+TEST_F(EditorTest, TheSamePasswordSetTwiceIsStoredDifferently) {
+  Put(1, "One", 0x80, 1);
+  Put(2, "Two", 0x80, 2);
+  Keys({'1'});
+  Type("same");
+  Keys({KEY_ENTER});
+  Type("same");
+  Keys({KEY_ENTER});
+  ASSERT_EQ(SetPasswords(items), 1);
+  Keys({'3', KEY_DOWN, KEY_ENTER});
+  Type("same");
+  Keys({KEY_ENTER});
+  Type("same");
+  Keys({KEY_ENTER});
+  ASSERT_EQ(SetPasswords(items), 1);
+  const PasswordBlock& system = menu.systemPassword;
+  const PasswordBlock& entry = items[1].password;
+  auto salt = [](const PasswordBlock& block) {
+    return std::string(reinterpret_cast<const char*>(&block) + PASSWORD_DIGEST_SIZE,
+                       PASSWORD_SALT_SIZE);
+  };
+  EXPECT_NE(salt(system), salt(entry)) << "a salt of its own";
+  EXPECT_NE(std::memcmp(system.digest, entry.digest, PASSWORD_DIGEST_SIZE), 0);
+  const uint8_t same[PASSWORD_LEN] = {'s', 'a', 'm', 'e'};
+  EXPECT_TRUE(PasswordOpens(&system, same));
+  EXPECT_TRUE(PasswordOpens(&entry, same));
 }
 
 TEST_F(EditorTest, VirtualKeysAreRawKeystrokesAndTheEleventhBeeps) {

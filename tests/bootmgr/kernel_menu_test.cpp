@@ -1,5 +1,5 @@
 // The kernel's menu as the console's preview runs it on the virtual PC, the password gate, the
-// virtual keys and the one-way password form.
+// virtual keys and the salted one-way password form.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,6 +27,18 @@ namespace {
 
 std::string Big5(const char* text) {
   return text;  // the sources are compiled to Big5
+}
+
+const uint8_t SALT[PASSWORD_SALT_SIZE] = {0x12, 0x34, 0x56, 0x5A};
+
+std::string Hex(const uint8_t* bytes, int size) {
+  std::string hex;
+  char pair[3];
+  for (int i = 0; i < size; ++i) {
+    std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
+    hex += pair;
+  }
+  return hex;
 }
 
 class BootPreview : public ConsoleFixture {
@@ -150,7 +162,7 @@ TEST_F(BootPreview, CountdownShowsItsDigitsUntilTheFirstKey) {
 
 TEST_F(BootPreview, PasswordIsAskedAgainUntilRightAndEscapeEndsThePreview) {
   StandardDisk();
-  SetPasswordBlock(&gs_MenuBlock.items[1].password, "abc", 0x33);
+  SetPasswordBlock(&gs_MenuBlock.items[1].password, "abc", SALT);
   // A wrong password, the key after the message, then the right one.
   Keys({KEY_DOWN, KEY_ENTER});
   Type("xy");
@@ -166,7 +178,7 @@ TEST_F(BootPreview, PasswordIsAskedAgainUntilRightAndEscapeEndsThePreview) {
 
   SetUp();
   StandardDisk();
-  SetPasswordBlock(&gs_MenuBlock.menu.systemPassword, "root", 0x44);
+  SetPasswordBlock(&gs_MenuBlock.menu.systemPassword, "root", SALT);
   Keys({KEY_ENTER, KEY_ESC});
   PreviewBootMenu();
   EXPECT_EQ(KeysLeft(), 0u) << "Esc at the prompt ends the preview";
@@ -175,13 +187,7 @@ TEST_F(BootPreview, PasswordIsAskedAgainUntilRightAndEscapeEndsThePreview) {
 TEST(KernelPasswords, EitherBlockOpensAndAPasswordHasNoTwelfthCharacter) {
   PasswordBlock system = {};
   PasswordBlock entry = {};
-  uint8_t plain[PASSWORD_LEN] = {'s', 'e', 'c', 'r', 'e', 't'};
-  ScramblePassword(plain, 0x21, entry.scrambled);
-  entry.seed = 0x21;
-  uint8_t other[PASSWORD_LEN];
-  ScramblePassword(plain, 0x22, other);
-  EXPECT_NE(std::memcmp(other, entry.scrambled, PASSWORD_LEN), 0) << "the seed matters";
-  EXPECT_NE(std::memcmp(plain, entry.scrambled, 6), 0) << "the stored form is not the text";
+  SetPasswordBlock(&entry, "secret", SALT);
 
   vpc::Reset();
   vpc::AttachVideo();
@@ -195,11 +201,65 @@ TEST(KernelPasswords, EitherBlockOpensAndAPasswordHasNoTwelfthCharacter) {
     EXPECT_EQ(AskPasswords(&system, &entry), c.result) << c.typed;
   }
   // Eleven characters fill the password; a twelfth is not taken.
-  std::memcpy(plain, "abcdefghijk", PASSWORD_LEN);
-  ScramblePassword(plain, 0x21, entry.scrambled);
+  SetPasswordBlock(&entry, "abcdefghijk", SALT);
   for (char ch : std::string("abcdefghijkZ\r")) vpc::PushKey(static_cast<uint8_t>(ch));
   EXPECT_EQ(AskPasswords(&system, &entry), 0);
   EXPECT_EQ(KeyPressed(), 0);
+}
+
+// The stored digest is PBKDF2-HMAC-SHA256 of the padded password over the block's last four
+// bytes: the values of another implementation of it.
+TEST(KernelPasswords, TheStretchedFormIsFixedBySaltAndPassword) {
+  struct Case {
+    const char* password;
+    uint8_t salt[PASSWORD_SALT_SIZE];
+    const char* digest;
+  } cases[] = {
+      {"secret", {0x12, 0x34, 0x56, 0x5A}, "d9b43daad5bbc110"},
+      {"elevenchars", {0xA5, 0x00, 0xFF, 0x01}, "0cb499a8f421b904"},
+  };
+  for (const Case& c : cases) {
+    uint8_t padded[PASSWORD_LEN] = {};
+    std::memcpy(padded, c.password, std::strlen(c.password));
+    uint8_t digest[PASSWORD_DIGEST_SIZE];
+    StretchPassword(padded, c.salt, digest);
+    EXPECT_EQ(Hex(digest, PASSWORD_DIGEST_SIZE), c.digest) << c.password;
+    PasswordBlock block;
+    SetPasswordBlock(&block, c.password, c.salt);
+    EXPECT_EQ(Hex(block.digest, PASSWORD_DIGEST_SIZE), c.digest) << c.password;
+    EXPECT_EQ(Hex(block.salt, 3) + Hex(&block.seed, 1), Hex(c.salt, PASSWORD_SALT_SIZE));
+  }
+}
+
+TEST(KernelPasswords, OnlyTheRightPasswordOpensSaltedAndUnsaltedBlocks) {
+  PasswordBlock salted;
+  SetPasswordBlock(&salted, "secret", SALT);
+  // A block as menus stored before the salt: 11 bytes of one hash over seed and password.
+  PasswordBlock unsalted;
+  const uint8_t secret[PASSWORD_LEN] = {'s', 'e', 'c', 'r', 'e', 't'};
+  ScrambleUnsalted(secret, 0x21, reinterpret_cast<uint8_t*>(&unsalted));
+  unsalted.seed = 0x21;
+  PasswordBlock cleared = salted;
+  cleared.seed = 0;
+  PasswordBlock otherSalt;
+  SetPasswordBlock(&otherSalt, "secret", SALT);
+  otherSalt.salt[0] ^= 1;
+
+  struct Case {
+    const PasswordBlock* block;
+    const char* typed;
+    bool opens;
+  } cases[] = {
+      {&salted, "secret", true},   {&salted, "secreT", false},    {&salted, "secre", false},
+      {&salted, "", false},        {&unsalted, "secret", true},   {&unsalted, "secreT", false},
+      {&cleared, "secret", false}, {&otherSalt, "secret", false},
+  };
+  for (const Case& c : cases) {
+    uint8_t input[PASSWORD_LEN] = {};
+    std::memcpy(input, c.typed, std::strlen(c.typed));
+    EXPECT_EQ(PasswordOpens(c.block, input), c.opens)
+        << c.typed << " on block " << (c.block - &salted);
+  }
 }
 
 TEST(KernelPasswords, VirtualKeysReplaceWhatWasTyped) {
@@ -236,6 +296,33 @@ TEST(KernelSha256, KnownDigests) {
     char hex[2 * SHA256_SIZE + 1];
     for (int i = 0; i < SHA256_SIZE; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
     EXPECT_STREQ(hex, c.digest) << c.message.size();
+  }
+}
+
+TEST(KernelSha256, Pbkdf2KnownOutputs) {
+  struct Case {
+    std::string key;
+    std::string salt;
+    uint32_t rounds;
+    const char* output;
+  } cases[] = {
+      {"password", "salt", 1, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
+      {"password", "salt", 2, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
+      {"password", "salt", 4096,
+       "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
+      {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096,
+       "348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1"},
+      // The largest key and salt that fit one block each.
+      {std::string(64, 'K'), std::string(51, 's'), 3,
+       "980b6337a04180dd20a7a86f695dc226500a7babfcef60493b88b49c40643b14"},
+  };
+  for (const Case& c : cases) {
+    uint8_t output[SHA256_SIZE];
+    Pbkdf2Sha256(reinterpret_cast<const uint8_t*>(c.key.data()),
+                 static_cast<uint32_t>(c.key.size()),
+                 reinterpret_cast<const uint8_t*>(c.salt.data()),
+                 static_cast<uint32_t>(c.salt.size()), c.rounds, output, SHA256_SIZE);
+    EXPECT_EQ(Hex(output, SHA256_SIZE), c.output) << c.key << " " << c.rounds;
   }
 }
 

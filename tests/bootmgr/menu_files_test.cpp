@@ -48,7 +48,7 @@ class MenuFiles : public InstallTest {
     m.itemCount = 3;
     m.defaultItem = 2;
     m.timer = 7;
-    m.systemPassword = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 0x5A};
+    m.systemPassword = {{1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11}, 0x5A};
     const char* names[] = {"DOS", "Windows", "Linux"};
     for (int i = 0; i < 3; ++i) {
       BootItem& item = gs_MenuBlock.items[i];

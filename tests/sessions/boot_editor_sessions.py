@@ -156,22 +156,27 @@ def item(description, drive, partition, keys=(), password=None, hidden=(), same_
     return data
 
 
-def scrambled(password, seed):
-    return hashlib.sha256(bytes([seed]) + password.ljust(11, b"\0")).digest()[:11]
+PASSWORD_ROUNDS = 1500
+
+
+def stretched(password, salt):
+    """A PasswordBlock: PBKDF2-HMAC-SHA256 of the padded password, then the salt."""
+    padded = password.ljust(11, b"\0")
+    return hashlib.pbkdf2_hmac("sha256", padded, salt, PASSWORD_ROUNDS, 8) + salt
 
 
 def expected_block(dump):
-    """The bytes the menu must hold; only the password seeds (drawn at random) come from dump."""
+    """The bytes the menu must hold; only the password salts (drawn at random) come from dump."""
     system = dump[9 + 17:9 + 29]
-    nt_seed = dump[46 + 3 * 106 + 51]
+    nt_salt = dump[46 + 3 * 106 + 48:46 + 3 * 106 + 52]
     header = struct.pack("<BBBBBBBhII", 0, 0, 0, 0, 0, 3, 4, 1, 0, 0)
-    # A cleared password keeps its scrambled bytes and loses only its seed.
+    # A cleared password keeps its other bytes and loses only its seed.
     header += system[:11] + b"\0" + bytes(8)
     entries = [
         item(FLOPPY_NAME, 0x00, 0),
         item("Win", 0x80, 2, same_class=1),
         item("DOS", 0x80, 1, keys=KEYS, hidden=[(0x80, 2), (0x81, 1)]),
-        item("NT 100%s", 0x81, 1, password=scrambled(b"nt", nt_seed) + bytes([nt_seed]),
+        item("NT 100%s", 0x81, 1, password=stretched(b"nt", nt_salt),
              no_swap=1),
     ]
     return b"Korvana.\0" + header + b"".join(entries) + bytes(106 * 11)

@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr uint8_t PASSWORD_SEED = 0x5A;
+const uint8_t PASSWORD_SALT[PASSWORD_SALT_SIZE] = {0x12, 0x34, 0x56, 0x5A};
 
 bool ReadMenu(const std::string& path) {
   std::ifstream in(path);
@@ -64,7 +64,7 @@ bool ReadMenu(const std::string& path) {
     } else if (word == "system-password") {
       std::string text;
       words >> text;
-      SetPasswordBlock(&menu.systemPassword, text.c_str(), PASSWORD_SEED);
+      SetPasswordBlock(&menu.systemPassword, text.c_str(), PASSWORD_SALT);
     } else if (word == "item") {
       BootItem& item = gs_MenuBlock.items[menu.itemCount++];
       std::string description, drive;
@@ -80,7 +80,7 @@ bool ReadMenu(const std::string& path) {
           item.keys[item.keyCount++] =
               static_cast<uint16_t>(std::stoi(word.substr(4), nullptr, 16));
         } else if (word.rfind("password=", 0) == 0) {
-          SetPasswordBlock(&item.password, word.substr(9).c_str(), PASSWORD_SEED);
+          SetPasswordBlock(&item.password, word.substr(9).c_str(), PASSWORD_SALT);
         } else if (word.rfind("hide=", 0) == 0) {
           size_t colon = word.find(':');
           item.hiddenList[hidden].drive =
