@@ -72,12 +72,12 @@ bool CopiesOntoItself(uint32_t oldStartCylinder, const PartInfo& p) {
   return distance != 0 && distance < PartSectors(&p);
 }
 
-// Asked when the user declined the UNDO file of a move onto its own place: Y or Enter makes one
+// Asked when the user declined the UNDO file of a move onto its own place: Enter (or Y) makes one
 // after all, N goes on without.
 bool OfferUndoAgain() {
   for (;;) {
-    int key = WarningBox("搬移中斷電或被中止，資料將會遺失！\n建議創建 UNDO 檔，是否創建？",
-                         "[Y/Enter]是   [N]否");
+    int key = WarningBox("搬 移 中 若 斷 電 或 被 中 止 ，\n分 區 的 資 料 將 會 遺 失 ！",
+                         "創 建 UNDO 檔 ？ [Enter]是   [N]否");
     if (key == KEY_ENTER || key == 'Y' || key == 'y') return true;
     if (key == 'N' || key == 'n') return false;
   }

@@ -50,7 +50,7 @@ TEST_F(UndoMoveTest, RestoringTheFileUndoesAMoveWithData) {
 // A move onto its own place that the user wants no UNDO file for: the warning says what an
 // interruption would cost and offers the file again, Enter taking it.
 TEST_F(UndoMoveTest, ADeclinedFileForAMoveOntoItselfIsOfferedAgain) {
-  const char* const WARNING = "搬移中斷電或被中止，資料將會遺失！";
+  const char* const WARNING = "搬 移 中 若 斷 電 或 被 中 止 ，";
   struct Case {
     const char* what;
     std::vector<uint16_t> answer;  // to the second offer
