@@ -1,19 +1,25 @@
 #include "disk/write_hold.h"
 
-const WriteHoldControl* gs_WriteHoldControl;
+const HoldControl* gs_WriteHoldControl;
 
 namespace {
 
-int gs_WriteHolds;
+NestedHold gs_WriteHolds;
 
 }  // namespace
 
+void NestedHold::Begin(const HoldControl* control) {
+  if (depth_++ == 0 && control != nullptr) control->hold();
+}
+
+void NestedHold::End(const HoldControl* control) {
+  if (depth_ > 0 && --depth_ == 0 && control != nullptr) control->release();
+}
+
 void HoldDriveWrites() {
-  if (gs_WriteHolds++ == 0 && gs_WriteHoldControl != nullptr) gs_WriteHoldControl->hold();
+  gs_WriteHolds.Begin(gs_WriteHoldControl);
 }
 
 void ReleaseDriveWrites() {
-  if (gs_WriteHolds > 0 && --gs_WriteHolds == 0 && gs_WriteHoldControl != nullptr) {
-    gs_WriteHoldControl->release();
-  }
+  gs_WriteHolds.End(gs_WriteHoldControl);
 }

@@ -79,7 +79,7 @@ const CopyProgress CONSOLE_COPY_PROGRESS = {
 };
 
 // The partition save writes its tables with Ctrl-Break ignored.
-const BreakControl BREAK_CONTROL = {SetBreakIgnore, SetBreakExit};
+const HoldControl BREAK_CONTROL = {SetBreakIgnore, SetBreakExit};
 
 void ForEachDriveFromLast(int (*DriveOps::*slot)(DriveInfo*)) {
   for (int i = gs_FloppyCount + gs_HardDiskCount - 1; i >= 0; --i) {

@@ -27,7 +27,7 @@ void SyncAndUnblockSignals() {
   pthread_sigmask(SIG_SETMASK, &gs_MaskBefore, nullptr);
 }
 
-const WriteHoldControl SIGNAL_HOLD = {BlockSignals, SyncAndUnblockSignals};
+const HoldControl SIGNAL_HOLD = {BlockSignals, SyncAndUnblockSignals};
 
 }  // namespace
 

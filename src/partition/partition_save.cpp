@@ -10,22 +10,20 @@
 #include "partition/mbr_code.h"
 
 const UndoOffer* gs_UndoOffer;
-const BreakControl* gs_BreakControl;
+const HoldControl* gs_BreakControl;
 
 namespace {
 
-int gs_BreakHolds;
+NestedHold gs_BreakHolds;
 
 }  // namespace
 
 void HoldBreak() {
-  if (gs_BreakHolds++ == 0 && gs_BreakControl != nullptr) gs_BreakControl->ignore();
+  gs_BreakHolds.Begin(gs_BreakControl);
 }
 
 void ReleaseBreak() {
-  if (gs_BreakHolds > 0 && --gs_BreakHolds == 0 && gs_BreakControl != nullptr) {
-    gs_BreakControl->restore();
-  }
+  gs_BreakHolds.End(gs_BreakControl);
 }
 
 namespace {

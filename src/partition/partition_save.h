@@ -2,6 +2,7 @@
 // boot areas and the DOS boot sector fix. Non-interactive; the tool asks its questions first.
 #pragma once
 
+#include "disk/write_hold.h"
 #include "partition/partition_list.h"
 
 // 0, or -1 when a table write failed.
@@ -29,13 +30,10 @@ struct UndoOffer {
 };
 extern const UndoOffer* gs_UndoOffer;
 
-// How the save keeps Ctrl-Break from interrupting it: ignore() before the first write,
-// restore() after the last. Installed by the program's environment; null: nothing to do.
-struct BreakControl {
-  void (*ignore)();
-  void (*restore)();
-};
-extern const BreakControl* gs_BreakControl;
+// How the save keeps Ctrl-Break from interrupting it: hold() ignores it before the first write,
+// release() restores it after the last. Installed by the program's environment; null: nothing
+// to do.
+extern const HoldControl* gs_BreakControl;
 // Ctrl-Break is ignored from the first HoldBreak to the HoldBreak's matching ReleaseBreak, so an
 // operation that holds it around a save keeps it held through the save's own pair.
 void HoldBreak();

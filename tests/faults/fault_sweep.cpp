@@ -165,7 +165,7 @@ void FaultSweep::Sweep(const SweepOperation& operation) {
     if (!OutsideUnchanged(before, Current()) || HasFailure()) return;  // one report per operation
     atStart = false;
     if (!operation.undo) continue;
-    EXPECT_EQ(UndoRestore(undoFile.c_str()), UNDO_OK);
+    EXPECT_EQ(UndoRestore(undoFile.c_str(), operation.stampsTime ? 1 : 0), UNDO_OK);
     bool same = Current() == expected;
     EXPECT_TRUE(same) << "the UNDO file does not give the disks back";
     if (!same || HasFailure()) return;

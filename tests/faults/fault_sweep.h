@@ -25,6 +25,10 @@ struct SweepOperation {
   bool ownUndo = false;
   // UNDO files hold hard disk sectors only: a floppy's operation is swept without one.
   bool undo = true;
+  // It writes the time of day (a volume serial number): its recorded run and its real run may
+  // fall in different seconds and write different bytes, so the restore cannot tell its writes
+  // by their digests and is made without the check of the disk.
+  bool stampsTime = false;
 };
 
 using Images = std::vector<std::vector<uint8_t>>;

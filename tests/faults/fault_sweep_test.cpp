@@ -192,8 +192,10 @@ const SweepOperation OPERATIONS[] = {
     {"install to a partition", LayBootPartition, InstallPartition},
     {"install to a floppy", LayFloppy, InstallFloppy, false, false},
     {"move with data", LayMove, MoveDialog, true},
-    {"quick format FAT12", [](FaultSweep& t) { LayVolume(t, 20, 4, 0x01); }, Format},
-    {"quick format FAT32", [](FaultSweep& t) { LayVolume(t, 70, 16, 0x0B); }, Format},
+    {"quick format FAT12", [](FaultSweep& t) { LayVolume(t, 20, 4, 0x01); }, Format, false, true,
+     true},
+    {"quick format FAT32", [](FaultSweep& t) { LayVolume(t, 70, 16, 0x0B); }, Format, false, true,
+     true},
 };
 
 TEST_F(FaultSweep, EveryFailingWriteIsReportedStaysInItsAreaAndIsUndone) {

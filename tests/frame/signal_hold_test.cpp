@@ -70,7 +70,7 @@ class SignalHoldTest : public ConsoleFixture {
   static constexpr int SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
   TempImage image{100 * 16 * 63, OLD_BYTE};
   struct sigaction previous[4];
-  const WriteHoldControl* saved = nullptr;
+  const HoldControl* saved = nullptr;
 };
 
 TEST_F(SignalHoldTest, ASignalInNestedHoldsArrivesAfterTheLastReleaseAndTheSync) {

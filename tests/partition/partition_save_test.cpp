@@ -166,8 +166,8 @@ TEST_F(SaveTest, FailedWriteInTheMiddleReportsAndKeepsTheChangesPending) {
 TEST_F(SaveTest, TheBreakStaysHeldThroughASaveInsideAHold) {
   static std::string calls;
   calls.clear();
-  static const BreakControl control = {[] { calls += "I"; }, [] { calls += "R"; }};
-  const BreakControl* saved = gs_BreakControl;
+  static const HoldControl control = {[] { calls += "I"; }, [] { calls += "R"; }};
+  const HoldControl* saved = gs_BreakControl;
   gs_BreakControl = &control;
   ThreeLogicals();
   EXPECT_EQ(WriteTables(&list, 0, 0), 0);
