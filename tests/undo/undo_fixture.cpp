@@ -74,6 +74,8 @@ void UndoTest::SetUp() {
   ASSERT_TRUE(vpc::AddHardDisk(first.path(), {}, message)) << message;
   ASSERT_TRUE(vpc::AddHardDisk(second.path(), {}, message)) << message;
   ASSERT_EQ(InitDrives(), 0);
+  // The restore refuses to run over unsaved edits that an earlier test left in the one list.
+  ResetListState(&gs_PartList);
   InstallUndo();
   WritesSinceLastAsked();
 }
