@@ -21,6 +21,8 @@ namespace {
 
 constexpr uint32_t CHS_LAST_CYLINDER = 1023;
 constexpr uint32_t COUNTDOWN_STEP = 4096;
+constexpr uint16_t FAT12_ID = 0x01;
+constexpr uint32_t LARGEST_CLUSTER = 128;  // sectors
 
 struct FoundFats {
   uint32_t reserved;
@@ -71,6 +73,29 @@ bool ClusterSizeFits(uint8_t* boot, int type, uint32_t sectors) {
   return !smallerFits;
 }
 
+// The cluster size of a 12-bit FAT of the sector's size: the size the builder chose where it
+// fits, else the smallest that fits. A size fits when the FAT holds its clusters, fewer than a
+// 12-bit FAT counts, and would not hold those of half the size (a FAT16 volume's FAT does).
+// False, with the builder's size left, when none fits.
+bool FindFat12ClusterSize(uint8_t* boot, uint32_t sectors) {
+  uint8_t chosen = boot[13];
+  uint32_t perFat = ReadWord(boot + 22);
+  uint64_t room = uint64_t{perFat} * SECTOR_SIZE * 2 / 3;
+  uint32_t areas = ReadWord(boot + 14) + boot[16] * perFat +
+                   (ReadWord(boot + 17) * 32u + SECTOR_SIZE - 1) / SECTOR_SIZE;
+  auto fits = [&](uint32_t perCluster) {
+    boot[13] = static_cast<uint8_t>(perCluster);
+    if (FormatClusters(boot, 12, sectors) == 0) return false;
+    return perCluster == 1 || (sectors - areas) / (perCluster / 2) + 2 > room;
+  };
+  if (fits(chosen)) return true;
+  for (uint32_t perCluster = 1; perCluster <= LARGEST_CLUSTER; perCluster *= 2) {
+    if (fits(perCluster)) return true;
+  }
+  boot[13] = chosen;
+  return false;
+}
+
 }  // namespace
 
 int RescueBootSector(PartList* list, int index) {
@@ -96,7 +121,17 @@ int RescueBootSector(PartList* list, int index) {
   } else {
     WriteWord(boot + 22, found.perFat > 0xFFFF ? 0 : found.perFat);
   }
-  if (!ClusterSizeFits(boot, type, PartSectors(record))) {
+  bool fits = ClusterSizeFits(boot, type, PartSectors(record));
+  if (!fits && !found.fat32) {
+    // A 12-bit FAT: the clusters it holds stay below the count of a 16-bit one.
+    id = FAT12_ID;
+    record->systemId = record->realSystemId = id;
+    type = BuildBootSector(list, index, boot);
+    WriteWord(boot + 14, found.reserved);
+    WriteWord(boot + 22, found.perFat > 0xFFFF ? 0 : found.perFat);
+    fits = type == 12 && FindFat12ClusterSize(boot, PartSectors(record));
+  }
+  if (!fits) {
     record->systemId = oldSystemId;
     record->realSystemId = oldRealId;
     return RESCUE_OTHER_CLUSTERS;

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "disk/drive_ops.h"
+#include "disk/table_notice.h"
 #include "disk/write_hold.h"
 #include "embedded/STANDARD_MBR_CODE.h"
 
@@ -17,5 +18,8 @@ int RebuildMbr(DriveInfo* drive) {
   if (drive->ops->readChs(drive, 0, 0, 1, 1, sector) != 0) return -1;
   InstallMbrCode(sector);
   DriveWriteHold hold;
-  return drive->ops->writeChs(drive, 0, 0, 1, 1, sector);
+  int status = drive->ops->writeChs(drive, 0, 0, 1, 1, sector);
+  // The entries stay as they were; a system that lost track of them reads them again.
+  if (status == 0) NoteTableWritten(drive, false);
+  return status;
 }

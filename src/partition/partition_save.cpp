@@ -5,6 +5,7 @@
 #include "disk/byte_fields.h"
 #include "disk/drive_ops.h"
 #include "disk/sector_tools.h"
+#include "disk/table_notice.h"
 #include "disk/write_hold.h"
 #include "fat/fs_info.h"
 #include "partition/mbr_code.h"
@@ -130,13 +131,14 @@ int WriteTables(PartList* list, int destructive, int fixBoot) {
     return -1;
   }
   SortList(list, 1);
-  if (list->modified == MODIFIED_ACTIVE) {
+  gs_TableTaken = 0;
+  bool layout = list->modified != MODIFIED_ACTIVE;
+  if (!layout) {
     for (int slot = 1; slot <= 4; ++slot) {
       int found = FindByNumber(list, slot);
       EntryAt(mbr, slot)[0] = found != 0 ? list->entries[found - 1].boot : 0;
     }
   } else {
-    if (IsRealWrite()) gs_TableChanged = 1;
     if (!HasSignature(mbr)) {
       InstallMbrCode(mbr);
       WriteWord(mbr + SIGNATURE_OFFSET, BOOT_SIGNATURE);
@@ -176,6 +178,8 @@ int WriteTables(PartList* list, int destructive, int fixBoot) {
   // MBR before the save says it is done: a sync that fails is a write that failed.
   if (FlushDrive(gs_WorkDrive) != 0) result = -1;
   if (WriteSectors(0, 1, mbr) != 0 || FlushDrive(gs_WorkDrive) != 0) result = -1;
+  // Also after a failure: the system then sees as much of the table as reached the disk.
+  if (layout) NoteTableWritten(gs_WorkDrive, true);
   SortList(list, 0);
   if (result == 0 && IsRealWrite()) list->modified = MODIFIED_NONE;
   ReleaseBreak();

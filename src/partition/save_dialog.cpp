@@ -1,5 +1,6 @@
 // The interactive save of the partition list: its questions, the UNDO offer, the write and
 // what it tells the user afterwards; and the offer to save before the tool is left.
+#include "disk/table_notice.h"
 #include "partition/partition_notices.h"
 #include "partition/partition_save.h"
 #include "partition/partition_tool.h"
@@ -109,6 +110,9 @@ int SavePartitionTables(PartList* list) {
   if (written != 0) return -1;
   if (!active) {
     ShowError(ERR_NO_ACTIVE);
+  } else if (gs_TableTaken) {
+    // A block device whose partitions the system now has as saved: no restart to remind of.
+    InfoBox("分區表現在已儲存完畢！\n系 統 已 讀 取 新 的 分 區 表");
   } else {
     InfoBox("分區表現在已儲存完畢！");
   }

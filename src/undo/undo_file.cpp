@@ -9,6 +9,7 @@
 #include <map>
 
 #include "disk/byte_fields.h"
+#include "disk/table_notice.h"
 #include "disk/write_hold.h"
 #include "dos/dos_files.h"
 #include "partition/partition_list.h"
@@ -401,6 +402,8 @@ class DiskStream {
   int otherDisk_ = -1;
 };
 
+std::bitset<256> s_Restored;  // the drives that a restore wrote to, by BIOS number
+
 // The records from offset 53 on, with stream (null: the file has none) taking the stream's
 // bytes.
 int WalkRecords(std::FILE* f, Pass pass, DiskStream* stream) {
@@ -428,6 +431,7 @@ int WalkRecords(std::FILE* f, Pass pass, DiskStream* stream) {
       if (FileRead(sector, 1, sizeof sector, f) != sizeof sector) return UNDO_READ_ERROR;
       if (stream != nullptr) stream->Compare(d, lba + i, sector);
       if (d->ops->writeLba(d, lba + i, 1, sector) != 0) return UNDO_WRITE_FAILED;
+      s_Restored.set(d->driveNumber & 0xFF);
     }
   }
   // A remainder shorter than a record header at the end of the file is ignored.
@@ -614,7 +618,14 @@ int UndoRestore(const char* name, int anyDisk, UndoDisk* otherDisk) {
   gs_WriteEnabled = saved;
   if (result != UNDO_OK) return result;
   // The dry run has compared the drives; the real run only writes.
-  return UndoApply(name, 1);
+  s_Restored.reset();
+  result = UndoApply(name, 1);
+  // The restored sectors may hold partition tables: the system is told of every drive written.
+  for (int n = 1; n <= gs_HardDiskCount; ++n) {
+    DriveInfo* d = HardDisk(n);
+    if (s_Restored.test(d->driveNumber & 0xFF)) NoteTableWritten(d, false);
+  }
+  return result;
 }
 
 int UndoReadDisks(const char* name, UndoDisks* disks) {

@@ -4,9 +4,9 @@
 logical) and 0Ch (600 MB), both beyond cylinder 1023: fsck.fat -n -v finds nothing, minfo shows
 the cluster size of the size's class, files go in and out through mcopy, FAT32's sectors 6-8 are
 0-2 and its FSInfo free count is fsck.fat's, and no byte outside the partition changed.
-(b) Rescue of a FAT16 and a FAT32 volume that mkfs.fat made and mcopy filled, after their boot
-sectors (FAT32: with the backup and both FSInfo copies) were wiped: fsck.fat -n is clean and
-every file reads back as it was.
+(b) Rescue of FAT12, FAT16 and FAT32 volumes that mkfs.fat made (a FAT12 one also made by the
+quick format) and mcopy filled, after their boot sectors (FAT32: with the backup and both FSInfo
+copies) were wiped: fsck.fat -n is clean and every file reads back as it was.
 """
 
 import os
@@ -136,8 +136,16 @@ def check_format(checks, korvana, what, layout):
         session.files_round_trip(checks, what, d, image, names)
 
 
-# (b) what: (sfdisk script, row, start, size, mkfs.fat arguments, sectors to wipe)
+# (b) what: (sfdisk script, row, start, size, mkfs.fat arguments or None for the quick format,
+# sectors to wipe)
 RESCUES = {
+    "FAT12": (f"start=63, size={16 * C - 63}, type=1\n", 0, 63, 16 * C - 63,
+              ["-F", "12", "-R", "1", "-r", "512", "-a"], [0]),
+    "FAT12 of 4 KiB clusters": (
+        f"start=63, size={24 * C - 63}, type=1\n", 0, 63, 24 * C - 63,
+        ["-F", "12", "-s", "8", "-R", "1", "-r", "512", "-a"], [0]),
+    "FAT12 of the quick format": (f"start=63, size={21 * C - 63}, type=1\n", 0, 63, 21 * C - 63,
+                                  None, [0]),
     "FAT16": (f"start=63, size={407 * C - 63}, type=6\n", 0, 63, 407 * C - 63,
               ["-F", "16", "-s", "8", "-R", "1", "-r", "512", "-a"], [0]),
     "FAT32": (f"start=63, size={100 * C - 63}, type=6\nstart={100 * C}, size={1221 * C}, type=c\n",
@@ -150,8 +158,12 @@ def check_rescue(checks, korvana, what, layout):
     script, down, start, size, mkfs, wiped = layout
     with session.scratch() as d:
         disk = disk_with(d, script)
-        subprocess.run(["mkfs.fat", *mkfs, "-h", str(start), f"--offset={start}", disk,
-                        str(size // 2)], check=True, capture_output=True)
+        if mkfs is None:
+            r = session.run(korvana, GEOMETRY + ["--disk", disk], tools_keys(down, 2, ["y"]), d)
+            expect(r.status == 0, f"format for {what}: ends normally, not {r.status}: {r.err}")
+        else:
+            subprocess.run(["mkfs.fat", *mkfs, "-h", str(start), f"--offset={start}", disk,
+                            str(size // 2)], check=True, capture_output=True)
         image = f"{disk}@@{start * 512}"
         names = files_in(d, image, 6, what)
         for lba in wiped:
