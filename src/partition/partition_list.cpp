@@ -210,6 +210,7 @@ uint16_t ReadPartitionTables(DriveInfo* drive, PartList* list, int strict) {
     flags = TABLE_INVALID | TABLE_IO_FAILED;
   } else {
     flags = ReadPrimaries(list, mbr);
+    if (list->protectiveGpt) ReadGptDisk(&list->gpt);
   }
   // Any loss of records or of sectors leaves a list that a save would make permanent; unlike
   // an overlap, which the user can mend, it stays until the disk is read again.
@@ -406,6 +407,7 @@ void ResetListState(PartList* list) {
   list->savable = 1;
   list->protectiveGpt = 0;
   list->lossyRead = 0;
+  list->gpt.found = list->gpt.replace = 0;
 }
 
 uint64_t PartStartLba(const PartInfo* record) {

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "disk/drives.h"
+#include "partition/gpt_disk.h"
 
 // One 16-byte entry of a partition table sector, as stored (little-endian).
 struct __attribute__((packed)) PartEntry {
@@ -85,6 +86,7 @@ struct PartList {
   uint16_t fat32Enabled;
   uint16_t protectiveGpt;  // the MBR as read holds an EEh entry: the disk is a GPT disk
   uint16_t lossyRead;      // a strict read lost records or sectors: unsavable until the next read
+  GptDisk gpt;             // the GPT behind the protective entry, when one was found
 };
 
 // The one list of the program.
@@ -101,8 +103,8 @@ uint16_t RealTypeOf(const uint8_t* sector, int slot);
 
 // Reads the drive's MBR and chain into list and makes drive the working drive; strict reading
 // leaves a cut, unreadable or inconsistent table unsavable (a blank disk, readable but without
-// signature, stays savable). Returns the TABLE_* bits; an MBR that cannot be read gives
-// TABLE_INVALID | TABLE_IO_FAILED.
+// signature, stays savable). Behind a protective entry it reads the GPT into list->gpt. Returns
+// the TABLE_* bits; an MBR that cannot be read gives TABLE_INVALID | TABLE_IO_FAILED.
 uint16_t ReadPartitionTables(DriveInfo* drive, PartList* list, int strict);
 // Reads the chain of EBRs that starts at base (the extended partition's first sector) into the
 // logical level, from record primaryLevelCount on: the TABLE_* bits of what went wrong. An EBR

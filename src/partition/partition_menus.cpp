@@ -5,6 +5,7 @@
 #include "disk/drives.h"
 #include "fat/dos_tools_menu.h"
 #include "partition/adjust_dialogs.h"
+#include "partition/gpt_view.h"
 #include "partition/mbr_code.h"
 #include "partition/partition_edit.h"
 #include "partition/partition_tool.h"
@@ -134,10 +135,13 @@ bool SeveralDisks(const PartList*) {
 
 void ResetTable(PartList* list) {
   if (!AskYesNo(BOX_DIALOGUE, "確 定 要 重 置 分 區 表 ？")) return;
-  // The disk keeps its GPT until the save has been told about it.
+  // The disk keeps its GPT until the save has been told about it; the GPT read stays, given up
+  // for the table that the user makes now.
   uint16_t gpt = list->protectiveGpt;
+  uint16_t gptFound = list->gpt.found;
   ResetListState(list);
   list->protectiveGpt = gpt;
+  list->gpt.found = list->gpt.replace = gptFound;
   for (PartInfo& r : list->entries) InitPartInfo(&r);
   InsertFreeBlocks(list);
   list->modified = MODIFIED_RESET;
@@ -222,7 +226,10 @@ void PartitionMenu(PartList* list, int row) {
   gs_Menu.SetColors(0x1F, 0x2E);
   if (choice < 1) return;
   gs_Tool.partitionMenuItem = choice;
-  ROW_COMMANDS[choice - 1].action(list, index);
+  const RowCommand& command = ROW_COMMANDS[choice - 1];
+  // On a GPT disk only the test and the dump, which do not touch the table, are carried out.
+  if (command.action != Verify && command.action != Dump && RefuseGptEdit(list)) return;
+  command.action(list, index);
 }
 
 void ToolsMenu(PartList* list) {

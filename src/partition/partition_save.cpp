@@ -173,6 +173,16 @@ int WriteTables(PartList* list, int destructive, int fixBoot) {
                             : FillSectors(gs_WorkDrive, extStartLba, 1, WIPE_BYTE);
       if (status != 0) result = -1;
     }
+    // A table that replaces a GPT takes both of its copies with it, so that no tool takes the
+    // disk for a GPT disk again.
+    if (list->gpt.found && list->gpt.replace) {
+      if (EraseGptDisk(&list->gpt) != 0) {
+        result = -1;
+      } else if (IsRealWrite()) {
+        list->gpt.found = 0;
+        list->protectiveGpt = 0;
+      }
+    }
   }
   // The chain and the wiped sectors reach the disk before the MBR that points at them, and the
   // MBR before the save says it is done: a sync that fails is a write that failed.

@@ -5,6 +5,7 @@
 
 #include "bios/keyboard.h"
 #include "disk/drives.h"
+#include "partition/gpt_view.h"
 #include "partition/partition_notices.h"
 #include "partition/tool_state.h"
 #include "screen/text_screen.h"
@@ -149,7 +150,10 @@ int SwitchWorkDisk(PartList* list) {
     ShowMessageLine("正 在 讀 取 分 區 表， 請 稍 等．．．");
     uint16_t problems = ReadPartitionTables(HardDisk(choice), list, 1);
     ShowMessageLine(nullptr);
+    // A GPT disk's protective entry fails the MBR's checks; the GPT itself says what it holds.
+    if (list->gpt.found) problems &= ~TABLE_OVERLAP;
     if (problems != 0) ReportTableProblems(problems);
+    if (list->gpt.found) ShowGptDisk(list);
     if (!(problems & TABLE_DISK_FAILED)) {
       TellSpaceBeyondTable(HardDisk(choice), choice);
       return 0;

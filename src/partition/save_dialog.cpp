@@ -1,6 +1,10 @@
 // The interactive save of the partition list: its questions, the UNDO offer, the write and
 // what it tells the user afterwards; and the offer to save before the tool is left.
+<<<<<<< HEAD
 #include "disk/table_notice.h"
+=======
+#include "partition/gpt_view.h"
+>>>>>>> gpt
 #include "partition/partition_notices.h"
 #include "partition/partition_save.h"
 #include "partition/partition_tool.h"
@@ -57,7 +61,7 @@ bool AskFixBoot() {
 }  // namespace
 
 int SavePartitionTables(PartList* list) {
-  if (!CheckTableSavable(list)) return 1;
+  if (RefuseGptEdit(list) || !CheckTableSavable(list)) return 1;
   bool forced = false;
   if (list->modified == MODIFIED_NONE) {
     if (!AskYesNo(BOX_DIALOGUE, "分區表並沒有變動，仍要進行儲存嗎？")) return Cancel();
@@ -72,9 +76,13 @@ int SavePartitionTables(PartList* list) {
   }
   bool active = HasActivePartition(list);
   if (!active && !AskYesNo(BOX_DIALOGUE, "尚未設定激活分區，仍確定要儲存嗎？")) return Cancel();
-  // A DOS table written over a GPT disk's protective entry leaves its GPT unusable.
+  // A DOS table written over a GPT disk's protective entry leaves its GPT unusable; a GPT that
+  // was read is erased with it.
   if (list->protectiveGpt &&
-      !AskYesNo(BOX_WARNING, "此 硬 盤 使 用 GPT 分 區 表，\n儲 存 會 破 壞 它， 確 定 ？")) {
+      !AskYesNo(BOX_WARNING,
+                list->gpt.found
+                    ? "此 硬 盤 使 用 GPT 分 區 表，\n儲 存 會 清 除 整 個 GPT， 確 定 ？"
+                    : "此 硬 盤 使 用 GPT 分 區 表，\n儲 存 會 破 壞 它， 確 定 ？")) {
     return Cancel();
   }
 
