@@ -1,10 +1,7 @@
 // The interactive save of the partition list: its questions, the UNDO offer, the write and
 // what it tells the user afterwards; and the offer to save before the tool is left.
-<<<<<<< HEAD
 #include "disk/table_notice.h"
-=======
 #include "partition/gpt_view.h"
->>>>>>> gpt
 #include "partition/partition_notices.h"
 #include "partition/partition_save.h"
 #include "partition/partition_tool.h"
