@@ -21,7 +21,8 @@ bool SameRecord(const PartInfo& a, const PartInfo& b) {
   return a.boot == b.boot && a.number == b.number && a.systemId == b.systemId &&
          a.realSystemId == b.realSystemId && a.startCylinder == b.startCylinder &&
          a.endCylinder == b.endCylinder && a.startHead == b.startHead &&
-         a.startSector == b.startSector;
+         a.startSector == b.startSector && PartStartLba(&a) == PartStartLba(&b) &&
+         PartEndLba(&a) == PartEndLba(&b);
 }
 
 // The sectors that a removal must leave alone beyond the cylinders where records start: the

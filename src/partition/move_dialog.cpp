@@ -40,7 +40,7 @@ int AskDirection(const PartList* list, int index) {
 struct DataMove {
   PartList* list;
   int16_t number;  // of the moved partition
-  uint32_t oldStartCylinder;
+  PartInfo old;    // its record before the move
   uint32_t failedChunks;
   bool flushFailed;
 };
@@ -50,26 +50,25 @@ int RunDataMove(void* argument) {
   // only once the tables point at the new place, so a signal waits until then.
   DriveWriteHold hold;
   DataMove* m = static_cast<DataMove*>(argument);
-  m->failedChunks =
-      MovePartitionData(m->oldStartCylinder, m->list, FindByNumber(m->list, m->number) - 1);
+  m->failedChunks = MovePartitionData(m->old, m->list, FindByNumber(m->list, m->number) - 1);
   // The moved data are durable before the tables point at them.
   m->flushFailed = FlushDrive(gs_WorkDrive) != 0;
   return WriteTables(m->list, 0, 1);
 }
 
-// Where the partition's data lie before the move: its old start cylinder on the head and sector it
-// starts on.
-uint32_t OldStartLba(uint32_t oldStartCylinder, const PartInfo& p) {
-  return ChsToLba(oldStartCylinder, p.startHead, p.startSector, gs_WorkDrive);
+// The sectors the move copies: the old record's, cut to the new place.
+uint32_t CopiedSectors(const PartInfo& old, const PartInfo& p) {
+  uint64_t sectors = PartSectors(&old) < PartSectors(&p) ? PartSectors(&old) : PartSectors(&p);
+  return static_cast<uint32_t>(sectors);
 }
 
 // Whether the new place overlaps the old one: the copy then writes over sectors it has yet to
 // read, and nothing but an UNDO file holds the data while it runs.
-bool CopiesOntoItself(uint32_t oldStartCylinder, const PartInfo& p) {
-  uint32_t source = OldStartLba(oldStartCylinder, p);
+bool CopiesOntoItself(const PartInfo& old, const PartInfo& p) {
+  uint32_t source = PartStartLba(&old);
   uint32_t target = PartStartLba(&p);
   uint32_t distance = source < target ? target - source : source - target;
-  return distance != 0 && distance < PartSectors(&p);
+  return distance != 0 && distance < CopiedSectors(old, p);
 }
 
 // Asked when the user declined the UNDO file of a move onto its own place: Enter (or Y) makes one
@@ -94,14 +93,14 @@ void ReportCopyFailure(const DataMove& m) {
   ErrorBox(text);
 }
 
-void MoveWithData(PartList* list, int index, const PartList& before, uint32_t oldStartCylinder) {
+void MoveWithData(PartList* list, int index, const PartList& before, const PartInfo& old) {
   if (!CheckTableSavable()) {
     // The data have not moved: the list must not point anywhere else.
     *list = before;
     return;
   }
-  DataMove m = {list, list->entries[index].number, oldStartCylinder, 0, false};
-  bool overlap = CopiesOntoItself(oldStartCylinder, list->entries[index]);
+  DataMove m = {list, list->entries[index].number, old, 0, false};
+  bool overlap = CopiesOntoItself(old, list->entries[index]);
   if (MakeUndoFile(RunDataMove, &m, 1, overlap ? OfferUndoAgain : nullptr) != 0) {
     *list = before;
     NotifyCancelled();
@@ -135,16 +134,16 @@ void MoveDialog(PartList* list, int index) {
   HoldBreak();
   static PartList s_Before;
   s_Before = *list;
-  uint32_t oldStartCylinder = list->entries[index].startCylinder;
+  const PartInfo old = list->entries[index];
   int moved = MovePartition(list, index, direction);
-  if (moved >= 0 && withData) MoveWithData(list, moved, s_Before, oldStartCylinder);
+  if (moved >= 0 && withData) MoveWithData(list, moved, s_Before, old);
   ReleaseBreak();
 }
 
-uint32_t MovePartitionData(uint32_t oldStartCylinder, PartList* list, int index) {
+uint32_t MovePartitionData(const PartInfo& old, PartList* list, int index) {
   if (index < 0 || index >= list->count) return 0;
   const PartInfo& p = list->entries[index];
-  uint32_t source = OldStartLba(oldStartCylinder, p);
+  uint32_t source = PartStartLba(&old);
   uint32_t target = PartStartLba(&p);
   if (source == target) return 0;
   ClearWorkArea();
@@ -153,11 +152,11 @@ uint32_t MovePartitionData(uint32_t oldStartCylinder, PartList* list, int index)
   PrintCentered(12, "警 告！ 請 絕 對 不 要 重 新 開 機 或 關 閉 電 源");
   SetColor(0x1F);
   c_printf_at(10, 18, "＜ 磁 柱  %05lu 移 至 磁 柱  %05lu， 計 有  %05lu  個 磁 柱 ＞",
-              static_cast<unsigned long>(oldStartCylinder),
+              static_cast<unsigned long>(old.startCylinder),
               static_cast<unsigned long>(p.startCylinder),
               static_cast<unsigned long>(PartCylinders(&p)));
   uint32_t failed = 0;
-  CopySectors(gs_WorkDrive, source, target, PartSectors(&p), &failed);
+  CopySectors(gs_WorkDrive, source, target, CopiedSectors(old, p), &failed);
   // A fix that failed is left to the table write that follows, which reports it if it fails again.
   if (FixBootSector(&p) != 0) list->entries[index].fixBoot = 1;
   ShowMessageLine(nullptr);

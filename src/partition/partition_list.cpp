@@ -18,7 +18,7 @@ void SwapRecords(PartInfo* a, PartInfo* b) {
 // The selection sort of one level, records first .. end - 1.
 void SortLevel(PartList* list, int first, int end, int byNumber) {
   auto key = [byNumber](const PartInfo& r) -> int64_t {
-    if (!byNumber) return r.startCylinder;
+    if (!byNumber) return static_cast<int64_t>(PartStartLba(&r));
     return r.systemId == 0 ? INT64_MAX : r.number;
   };
   for (int i = first; i < end; ++i) {
@@ -94,6 +94,7 @@ uint16_t ReadLogicalChain(PartList* list, uint64_t base) {
     PartInfo* record = &list->entries[i];
     ParseEntry(ebr + EntryStart(sector, 1), record, sector, 1, gs_WorkDrive);
     record->number = static_cast<int16_t>(n);
+    record->ebrLba = ebr;
     ++n;
     ++i;
     uint8_t link = EntryType(sector, 2);
@@ -228,6 +229,8 @@ void ParseEntry(uint64_t baseLba, PartInfo* record, const uint8_t* sector, int s
   record->systemId = entry[4];
   record->isNew = record->fixBoot = 0;
   record->startCylinder = record->endCylinder = 0;
+  record->asRead = 0;
+  record->ebrLba = 0;
   if (record->systemId == 0) {
     record->realSystemId = 0;
     return;
@@ -243,15 +246,35 @@ void ParseEntry(uint64_t baseLba, PartInfo* record, const uint8_t* sector, int s
   record->startCylinder = CylinderOf(baseLba, perCylinder);
   record->startHead = static_cast<uint32_t>(baseLba % perCylinder / drive->sectorsPerTrack);
   record->startSector = static_cast<uint32_t>(baseLba % drive->sectorsPerTrack + 1);
+  // An empty entry has no extent of its own to keep: it lies on its cylinders.
+  record->asRead = sectors > 0 ? 1 : 0;
+  record->readStartLba = baseLba;
+  record->readSectors = sectors;
+  memcpy(record->readEntry, entry, sizeof record->readEntry);
 }
 
 int ValidateList(PartList* list) {
   for (int i = 0; i < list->count; ++i) list->entries[i].conflict = 0;
-  uint32_t last = LastUsableCylinder();
   int marked = 0;
   auto mark = [&marked](PartInfo& r) {
     r.conflict = 1;
     marked = 1;
+  };
+  // Past the disk's end, or starting after its end; overlaps are found in sectors, so that
+  // partitions that share a cylinder without sharing a sector stand.
+  uint32_t lastCylinder = LastUsableCylinder();
+  uint64_t lastLba = LastUsableLba();
+  auto misplaced = [lastCylinder, lastLba](const PartInfo& r) {
+    if (PartStartLba(&r) > PartEndLba(&r)) return true;
+    return EndIsAsRead(&r) ? PartEndLba(&r) > lastLba : r.endCylinder > lastCylinder;
+  };
+  auto overlaps = [list](const PartInfo& r, int from, int end) {
+    uint64_t last = PartEndLba(&r);
+    for (int j = from; j < end; ++j) {
+      const PartInfo& later = list->entries[j];
+      if (later.systemId != 0 && PartStartLba(&later) <= last) return true;
+    }
+    return false;
   };
 
   int extendedSeen = 0;
@@ -263,26 +286,22 @@ int ValidateList(PartList* list) {
       extendedSeen = 1;
     }
     // A partition on LBA 0 would share its first sector with the MBR.
-    if (r.startCylinder > r.endCylinder || r.endCylinder > last || PartStartLba(&r) == 0) mark(r);
-    for (int j = i + 1; j < list->primaryLevelCount; ++j) {
-      const PartInfo& later = list->entries[j];
-      if (later.systemId != 0 && later.startCylinder <= r.endCylinder) mark(r);
+    if (misplaced(r) || PartStartLba(&r) == 0 || overlaps(r, i + 1, list->primaryLevelCount)) {
+      mark(r);
     }
   }
 
   if (HasExtendedRange(list)) {
     int first = FirstLogicalNumber(list);
+    int ext = FindExtended(list);
     for (int i = list->primaryLevelCount; i < list->count; ++i) {
       PartInfo& r = list->entries[i];
       if (r.systemId == 0) continue;
-      if (r.startCylinder > r.endCylinder || r.endCylinder > last ||
-          !InsideExtended(list, r.startCylinder, r.endCylinder) || IsExtendedType(r.realSystemId) ||
-          !LogicalTableSpotIsSafe(list, &r, r.number == first)) {
+      bool inside = ext >= 0 && PartStartLba(&r) >= PartStartLba(&list->entries[ext]) &&
+                    PartEndLba(&r) <= PartEndLba(&list->entries[ext]);
+      if (misplaced(r) || !inside || IsExtendedType(r.realSystemId) ||
+          !LogicalTableSpotIsSafe(list, &r, r.number == first) || overlaps(r, i + 1, list->count)) {
         mark(r);
-      }
-      for (int j = i + 1; j < list->count; ++j) {
-        const PartInfo& later = list->entries[j];
-        if (later.systemId != 0 && later.startCylinder <= r.endCylinder) mark(r);
       }
     }
   }
@@ -324,24 +343,35 @@ void InsertFreeBlocks(PartList* list) {
   if (!HasExtendedRange(list)) return;
   uint32_t extStart = list->extStartCylinder;
   uint32_t extEnd = list->extEndCylinder;
+  // Only whole cylinders of the extended partition are offered: one that it ends inside is not.
+  int ext = FindExtended(list);
+  if (ext >= 0 && EndIsAsRead(&list->entries[ext]) &&
+      PartEndLba(&list->entries[ext]) !=
+          Lba64(extEnd, gs_WorkDrive->lastHead, gs_WorkDrive->sectorsPerTrack)) {
+    if (extEnd == 0) return;
+    --extEnd;
+  }
+  int firstNumber = FirstLogicalNumber(list);
   int previous = -1;  // the last logical-level record inside the range so far
   for (int k = list->primaryLevelCount; k < list->count; ++k) {
     const PartInfo& r = list->entries[k];
     if (r.systemId == 0 || !InsideExtended(list, r.startCylinder, r.endCylinder)) continue;
+    // A further logical's EBR may lie cylinders before it: the space up to it is taken.
+    uint32_t taken = r.startCylinder;
+    if (r.number != firstNumber) {
+      uint32_t table = CylinderOf(LogicalTableLba(list, &r, 0), gs_WorkDrive->sectorsPerCylinder);
+      if (table < taken) taken = table;
+    }
     if (previous < 0) {
-      if (r.startCylinder > extStart + 1) {
-        k += InsertFreeBlock(list, k, extStart, r.startCylinder - 1);
-      }
+      if (taken > extStart + 1) k += InsertFreeBlock(list, k, extStart, taken - 1);
     } else {
       uint32_t end = list->entries[previous].endCylinder;
-      if (r.startCylinder > end && r.startCylinder - end > 1) {
-        k += InsertFreeBlock(list, k, end + 1, r.startCylinder - 1);
-      }
+      if (taken > end && taken - end > 1) k += InsertFreeBlock(list, k, end + 1, taken - 1);
     }
     previous = k;
   }
   if (previous < 0) {
-    InsertFreeBlock(list, list->primaryLevelCount, extStart, extEnd);
+    if (extStart <= extEnd) InsertFreeBlock(list, list->primaryLevelCount, extStart, extEnd);
   } else if (list->entries[previous].endCylinder < extEnd) {
     InsertFreeBlock(list, previous + 1, list->entries[previous].endCylinder + 1, extEnd);
   }
@@ -410,11 +440,35 @@ void ResetListState(PartList* list) {
   list->gpt.found = list->gpt.replace = 0;
 }
 
+int StartIsAsRead(const PartInfo* record) {
+  if (!record->asRead) return 0;
+  uint64_t start = record->readStartLba;
+  uint32_t perCylinder = gs_WorkDrive->sectorsPerCylinder;
+  uint32_t perTrack = gs_WorkDrive->sectorsPerTrack;
+  return record->startCylinder == CylinderOf(start, perCylinder) &&
+                 record->startHead == start % perCylinder / perTrack &&
+                 record->startSector == start % perTrack + 1
+             ? 1
+             : 0;
+}
+
+int EndIsAsRead(const PartInfo* record) {
+  if (!record->asRead) return 0;
+  uint64_t end = record->readStartLba + record->readSectors - 1;
+  return record->endCylinder == CylinderOf(end, gs_WorkDrive->sectorsPerCylinder) ? 1 : 0;
+}
+
+int ExtentIsAsRead(const PartInfo* record) {
+  return StartIsAsRead(record) && EndIsAsRead(record) ? 1 : 0;
+}
+
 uint64_t PartStartLba(const PartInfo* record) {
+  if (StartIsAsRead(record)) return record->readStartLba;
   return Lba64(record->startCylinder, record->startHead, record->startSector);
 }
 
 uint64_t PartEndLba(const PartInfo* record) {
+  if (EndIsAsRead(record)) return record->readStartLba + record->readSectors - 1;
   return Lba64(record->endCylinder, gs_WorkDrive->lastHead, gs_WorkDrive->sectorsPerTrack);
 }
 
@@ -490,20 +544,31 @@ uint32_t LastUsableCylinder() {
   return d->lastCylinder < reachable ? d->lastCylinder : reachable;
 }
 
+uint64_t LastUsableLba() {
+  const DriveInfo* d = gs_WorkDrive;
+  if (d == nullptr || d->totalSectors < 1.0) return 0;
+  return d->totalSectors >= 4294967296.0 ? UINT32_MAX : static_cast<uint64_t>(d->totalSectors) - 1;
+}
+
+uint64_t LogicalTableLba(const PartList* list, const PartInfo* record, int first) {
+  int ext = FindExtended(list);
+  uint64_t extStart = ext >= 0 ? PartStartLba(&list->entries[ext]) : 0;
+  if (first) return extStart;
+  uint64_t start = PartStartLba(record);
+  if (record->ebrLba > extStart && record->ebrLba < start && StartIsAsRead(record)) {
+    return record->ebrLba;
+  }
+  // 0 (the MBR's sector) for a start within the first track: never a spot for an EBR.
+  return start < gs_WorkDrive->sectorsPerTrack ? 0 : start - gs_WorkDrive->sectorsPerTrack;
+}
+
 int LogicalTableSpotIsSafe(const PartList* list, const PartInfo* record, int first) {
   int ext = FindExtended(list);
   if (ext < 0) return 0;
   uint64_t extStart = PartStartLba(&list->entries[ext]);
   uint64_t extEnd = PartEndLba(&list->entries[ext]);
-  uint64_t start = PartStartLba(record);
-  uint64_t spot;
-  if (first) {
-    spot = extStart;
-  } else {
-    if (start < gs_WorkDrive->sectorsPerTrack) return 0;
-    spot = start - gs_WorkDrive->sectorsPerTrack;
-    if (spot <= extStart) return 0;
-  }
+  uint64_t spot = LogicalTableLba(list, record, first);
+  if (!first && spot <= extStart) return 0;
   if (spot > extEnd) return 0;
   for (int i = list->primaryLevelCount; i < list->count; ++i) {
     const PartInfo& r = list->entries[i];

@@ -1,6 +1,8 @@
 // The working disk's partition list: the MBR and the chain of extended boot records read into
-// one list of partitions and free blocks, in whole cylinders, and the rules that keep it sound.
-// This is the model only: nothing here draws or asks; the tool's screens drive it.
+// one list of partitions and free blocks, and the rules that keep it sound. A record read from a
+// disk keeps its exact sectors and its entry as read; what the user creates, resizes and moves is
+// laid out in whole cylinders. This is the model only: nothing here draws or asks; the tool's
+// screens drive it.
 #pragma once
 
 #include <stdint.h>
@@ -60,6 +62,15 @@ struct PartInfo {
   uint32_t endCylinder;  // the partition ends at the last sector of this cylinder
   uint32_t startHead;
   uint32_t startSector;  // 1-based
+  // What the disk said, for a record read from a table (asRead 1): its first sector and size,
+  // its entry as stored and, for a logical, the sector of its EBR. While the cylinder fields
+  // still give the place these sectors lie in, the record's start (and, apart, its end) is the
+  // one read, and an entry with both unchanged is written back as read.
+  uint16_t asRead;
+  uint64_t readStartLba;
+  uint64_t readSectors;
+  uint64_t ebrLba;
+  uint8_t readEntry[16];
 };
 
 constexpr int MAX_PARTS = 99;
@@ -127,11 +138,17 @@ void ResetListState(PartList* list);
 
 // Positions on the working drive, in 64 bits: a record read from a table may end, or even
 // start, past 2^32 sectors. Sector transfers take 32-bit LBAs; only a record that validation
-// left unmarked is known to end by LastUsableCylinder and so within their reach.
+// left unmarked is known to end by LastUsableLba and so within their reach. A record read from a
+// table starts and ends where its entry says; any other, or an end the user moved, lies on the
+// cylinder fields, ending at the last sector of endCylinder.
 uint64_t PartStartLba(const PartInfo* record);
 uint64_t PartEndLba(const PartInfo* record);
 uint64_t PartSectors(const PartInfo* record);
 uint32_t PartCylinders(const PartInfo* record);
+int StartIsAsRead(const PartInfo* record);
+int EndIsAsRead(const PartInfo* record);
+// Both ends as read: the entry read is still the record's own.
+int ExtentIsAsRead(const PartInfo* record);
 
 int FindByNumber(const PartList* list, int number);  // index + 1, or 0
 int FindExtended(const PartList* list);              // index, or -1
@@ -148,11 +165,17 @@ int HasSignature(const uint8_t* sector);
 int HasBootSignature(const PartInfo* record);
 
 // The last cylinder that lies wholly on the working drive and whose sectors a 32-bit LBA still
-// reaches: no record may end past it, and the free blocks end at it.
+// reaches: nothing is made past it, and the free blocks end at it.
 uint32_t LastUsableCylinder();
-// The save writes the first logical of the chain (the lowest number) behind the EBR at the
-// extended partition's first sector, and every further one behind an EBR one track before its
-// first sector. 1 when that EBR sector, for record as first or as further logical, lies inside
-// the extended partition after its first sector (or on it, for the first) and outside every
-// logical partition's sectors; else 0.
+// The last sector on the working drive that a 32-bit LBA reaches: no record may end past it (a
+// partition read from a table may end in a last cylinder that is not whole).
+uint64_t LastUsableLba();
+// Where the save writes the EBR of record: for the first logical of the chain (the lowest
+// number) the extended partition's first sector; for a further one the EBR it was read from
+// while its start is as read and that sector lies after the extended partition's first and
+// before its own, else one track before its first sector.
+uint64_t LogicalTableLba(const PartList* list, const PartInfo* record, int first);
+// 1 when the EBR sector of record (LogicalTableLba), as first or as further logical, lies
+// inside the extended partition after its first sector (or on it, for the first) and outside
+// every logical partition's sectors; else 0.
 int LogicalTableSpotIsSafe(const PartList* list, const PartInfo* record, int first);

@@ -78,7 +78,8 @@ void Swap(PartList* list, int index) {
   SwapDialog(list, index);
 }
 void Verify(PartList* list, int index) {
-  SurfaceTest(list->entries[index].startCylinder, list->entries[index].endCylinder, nullptr);
+  const PartInfo& r = list->entries[index];
+  SurfaceTestSectors(r.startCylinder, r.endCylinder, PartStartLba(&r), PartEndLba(&r));
 }
 void Hide(PartList* list, int index) {
   ToggleHidden(list, &list->entries[index]);

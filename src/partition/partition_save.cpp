@@ -44,23 +44,41 @@ uint8_t* EntryAt(uint8_t* sector, int slot) {
   return sector + TABLE_OFFSET + 16 * (slot - 1);
 }
 
-void PackChs(uint8_t* at, uint32_t cylinder, uint32_t head, uint32_t sector) {
+bool IsZero(const PartEntry* entry) {
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(entry);
+  for (size_t i = 0; i < sizeof *entry; ++i) {
+    if (bytes[i] != 0) return false;
+  }
+  return true;
+}
+
+// The CHS bytes of a sector, its cylinder held at CHS_LAST_CYLINDER when clamp is set (a
+// cylinder past it keeps only its low 10 bits otherwise).
+void PackChs(uint8_t* at, uint64_t lba, bool clamp) {
+  const DriveInfo* d = gs_WorkDrive;
+  uint64_t cylinder = lba / d->sectorsPerCylinder;
+  uint32_t head = static_cast<uint32_t>(lba % d->sectorsPerCylinder / d->sectorsPerTrack);
+  uint32_t sector = static_cast<uint32_t>(lba % d->sectorsPerTrack + 1);
+  if (clamp && cylinder > CHS_LAST_CYLINDER) cylinder = CHS_LAST_CYLINDER;
   at[0] = static_cast<uint8_t>(head);
   at[1] = static_cast<uint8_t>((sector & 0x3F) | ((cylinder >> 8) & 0x03) << 6);
   at[2] = static_cast<uint8_t>(cylinder);
 }
 
-// The entry that links to the EBR of record next: it starts one track before it.
-PartInfo LinkRecord(const PartInfo& next) {
-  PartInfo q = next;
-  if (q.startHead > 0) {
-    --q.startHead;
-  } else {
-    --q.startCylinder;
-    q.startHead = gs_WorkDrive->lastHead;
-  }
-  q.systemId = q.realSystemId = 0x05;
-  return q;
+// Start, size and CHS bytes of an entry for sectors first .. last, its start counted from base.
+// Only a savable list is written, and its records end by LastUsableLba: both fit.
+void EncodeExtent(uint8_t* bytes, uint64_t first, uint64_t last, uint64_t base, bool clamp) {
+  WriteDword(bytes + 8, static_cast<uint32_t>(first - base));
+  WriteDword(bytes + 12, static_cast<uint32_t>(last - first + 1));
+  PackChs(bytes + 1, first, clamp);
+  PackChs(bytes + 5, last, clamp);
+}
+
+// The entry of an EBR that links to the next one, at ebr, whose logical is next.
+void EncodeLink(uint8_t* bytes, uint64_t ebr, const PartInfo& next, uint64_t extStartLba) {
+  memset(bytes, 0, sizeof(PartEntry));
+  bytes[4] = 0x05;
+  EncodeExtent(bytes, ebr, PartEndLba(&next), extStartLba, false);
 }
 
 }  // namespace
@@ -69,19 +87,15 @@ int EncodeEntry(PartEntry* entry, PartInfo* record, uint32_t baseLba, int fixBoo
   uint8_t* bytes = reinterpret_cast<uint8_t*>(entry);
   memset(bytes, 0, sizeof *entry);
   if (record->systemId == 0) return 0;
+  if (ExtentIsAsRead(record)) {
+    // The entry read goes back as it was; only the start may count from another EBR.
+    memcpy(bytes, record->readEntry, sizeof *entry);
+    WriteDword(bytes + 8, static_cast<uint32_t>(PartStartLba(record) - baseLba));
+  } else {
+    EncodeExtent(bytes, PartStartLba(record), PartEndLba(record), baseLba, record->number < 5);
+  }
   bytes[0] = record->boot;
   bytes[4] = static_cast<uint8_t>(record->systemId);
-  // Only a savable list is written, and its records end by LastUsableCylinder: both fit.
-  WriteDword(bytes + 8, static_cast<uint32_t>(PartStartLba(record) - baseLba));
-  WriteDword(bytes + 12, static_cast<uint32_t>(PartSectors(record)));
-  uint32_t start = record->startCylinder;
-  uint32_t end = record->endCylinder;
-  if (record->number < 5) {
-    if (start > CHS_LAST_CYLINDER) start = CHS_LAST_CYLINDER;
-    if (end > CHS_LAST_CYLINDER) end = CHS_LAST_CYLINDER;
-  }
-  PackChs(bytes + 1, start, record->startHead, record->startSector);
-  PackChs(bytes + 5, end, gs_WorkDrive->lastHead, gs_WorkDrive->sectorsPerTrack);
   if (fixBoot && record->fixBoot == 1) {
     if (FixBootSector(record) != 0) return -1;
     if (IsRealWrite()) record->fixBoot = 0;
@@ -91,31 +105,47 @@ int EncodeEntry(PartEntry* entry, PartInfo* record, uint32_t baseLba, int fixBoo
 
 int WriteLogicalChain(PartList* list, uint32_t extStartLba, int destructive, int fixBoot) {
   static uint8_t sector[SECTOR_SIZE];
-  memset(sector, 0, sizeof sector);
-  WriteWord(sector + SIGNATURE_OFFSET, BOOT_SIGNATURE);
   uint32_t ebr = extStartLba;
   int result = 0;
   int index = list->primaryLevelCount;
   for (int n = 4; n < list->lastNumber; ++n, ++index) {
     if (index >= list->count || list->entries[index].systemId == 0) break;
     PartInfo* p = &list->entries[index];
-    // A failed wipe or boot sector fix leaves the chain to be written all the same.
-    if (EncodeEntry(reinterpret_cast<PartEntry*>(EntryAt(sector, 1)), p, ebr, fixBoot) != 0) {
-      result = -1;
+    // A logical that stays behind the EBR it was read from keeps that sector: only the entries
+    // that changed are written into it. Any other gets a fresh one.
+    bool kept = p->ebrLba == ebr && StartIsAsRead(p) && ReadSectors(ebr, 1, sector) == 0 &&
+                HasSignature(sector);
+    if (!kept) {
+      memset(sector, 0, sizeof sector);
+      WriteWord(sector + SIGNATURE_OFFSET, BOOT_SIGNATURE);
     }
-    sector[SAVED_TYPES] = static_cast<uint8_t>(p->realSystemId);
+    PartEntry entry;
+    // A failed wipe or boot sector fix leaves the chain to be written all the same.
+    if (EncodeEntry(&entry, p, ebr, fixBoot) != 0) result = -1;
+    if (!kept || memcmp(&entry, EntryAt(sector, 1), sizeof entry) != 0) {
+      memcpy(EntryAt(sector, 1), &entry, sizeof entry);
+      sector[SAVED_TYPES] = static_cast<uint8_t>(p->realSystemId);
+    }
     bool wiped = !(destructive && p->isNew) || WipeBootArea(p) == 0;
     if (!wiped) result = -1;
     bool more = n < list->lastNumber - 1 && index + 1 < list->count &&
                 list->entries[index + 1].systemId != 0;
-    PartInfo q;
-    memset(EntryAt(sector, 2), 0, 3 * sizeof(PartEntry));
+    uint32_t next = 0;
     if (more) {
-      q = LinkRecord(list->entries[index + 1]);
-      EncodeEntry(reinterpret_cast<PartEntry*>(EntryAt(sector, 2)), &q, extStartLba, 0);
+      const PartInfo& q = list->entries[index + 1];
+      next = static_cast<uint32_t>(LogicalTableLba(list, &q, 0));
+      // A link that already leads to the next EBR, and a logical there as read, stay as read.
+      uint8_t* link = EntryAt(sector, 2);
+      bool linkKept = kept && IsExtendedType(link[4]) &&
+                      extStartLba + EntryStart(sector, 2) == next && q.ebrLba == next &&
+                      ExtentIsAsRead(&q);
+      if (!linkKept) EncodeLink(link, next, q, extStartLba);
+    } else {
+      memset(EntryAt(sector, 2), 0, sizeof(PartEntry));
     }
+    if (!kept) memset(EntryAt(sector, 3), 0, 2 * sizeof(PartEntry));
     if (WriteSectors(ebr, 1, sector) != 0) return -1;
-    if (more) ebr = PartStartLba(&q);
+    if (more) ebr = next;
     if (wiped && IsRealWrite()) p->isNew = 0;
   }
   return result;
@@ -149,13 +179,20 @@ int WriteTables(PartList* list, int destructive, int fixBoot) {
       PartEntry* entry = reinterpret_cast<PartEntry*>(EntryAt(mbr, slot));
       PartInfo* p = k < list->primaryLevelCount ? &list->entries[k] : nullptr;
       if (p == nullptr || p->systemId == 0 || p->number != slot) {
-        memset(entry, 0, sizeof *entry);
-        mbr[SAVED_TYPES + slot - 1] = 0;
+        if (!IsZero(entry)) {
+          memset(entry, 0, sizeof *entry);
+          mbr[SAVED_TYPES + slot - 1] = 0;
+        }
         continue;
       }
       ++k;
+      PartEntry before = *entry;
       if (EncodeEntry(entry, p, 0, fixBoot) != 0) result = -1;
-      mbr[SAVED_TYPES + slot - 1] = static_cast<uint8_t>(p->realSystemId);
+      // A slot written back unchanged keeps its byte: in a table another program wrote it may
+      // belong to the boot code.
+      if (memcmp(&before, entry, sizeof before) != 0) {
+        mbr[SAVED_TYPES + slot - 1] = static_cast<uint8_t>(p->realSystemId);
+      }
       bool wiped = true;
       if (IsExtendedType(p->realSystemId)) {
         extStartLba = entry->startLba;

@@ -15,7 +15,8 @@ MapLayout LayoutMap(uint64_t tracks) {
   return {static_cast<uint32_t>(k), static_cast<uint32_t>(tracks / k)};
 }
 
-ScanResult ScanSurface(uint32_t first, uint32_t last, SafeArea* table, SurfaceObserver& observer) {
+ScanResult ScanSurface(uint32_t first, uint32_t last, SafeArea* table, SurfaceObserver& observer,
+                       uint64_t firstLba, uint64_t lastLba) {
   ScanResult result = {0, false};
   if (table != nullptr) ClearSafeAreas(table);
   if (last < first) return result;
@@ -29,7 +30,12 @@ ScanResult ScanSurface(uint32_t first, uint32_t last, SafeArea* table, SurfaceOb
     observer.CylinderStarted(c);
     bool cylinderBad = false;
     for (uint32_t h = 0; h <= d->lastHead; ++h) {
-      if (VerifySectorsChs(h, c, 1, d->sectorsPerTrack, gs_TrackBuffer) != 0) {
+      uint64_t track = (uint64_t{c} * (d->lastHead + 1) + h) * d->sectorsPerTrack;
+      uint64_t from = firstLba > track ? firstLba - track : 0;
+      uint64_t to = lastLba - track < d->sectorsPerTrack ? lastLba - track : d->sectorsPerTrack - 1;
+      bool inside = lastLba >= track && from <= to;
+      if (inside && VerifySectorsChs(h, c, static_cast<uint32_t>(from + 1),
+                                     static_cast<uint32_t>(to - from + 1), gs_TrackBuffer) != 0) {
         ResetWorkDrive();
         ++result.badTracks;
         observer.BadTrack(c, h);

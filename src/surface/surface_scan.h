@@ -33,7 +33,9 @@ struct ScanResult {
   bool stopped;
 };
 
-// Verifies cylinders first to last of gs_WorkDrive track by track, one request per track. With
-// a table, the table is cleared first and ends up holding the longest stretches without a bad
-// track, sorted by start; a stopped scan leaves it empty.
-ScanResult ScanSurface(uint32_t first, uint32_t last, SafeArea* table, SurfaceObserver& observer);
+// Verifies cylinders first to last of gs_WorkDrive track by track, one request per track, and
+// of each track only its sectors from firstLba to lastLba (a track with none of them is passed
+// over as sound). With a table, the table is cleared first and ends up holding the longest
+// stretches without a bad track, sorted by start; a stopped scan leaves it empty.
+ScanResult ScanSurface(uint32_t first, uint32_t last, SafeArea* table, SurfaceObserver& observer,
+                       uint64_t firstLba = 0, uint64_t lastLba = UINT64_MAX);

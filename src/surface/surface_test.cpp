@@ -25,9 +25,8 @@ void WriteSafeAreas(SurfaceReport& report, const SafeArea* table) {
   }
 }
 
-}  // namespace
-
-void SurfaceTest(uint32_t firstCylinder, uint32_t lastCylinder, SafeArea* table) {
+void RunSurfaceTest(uint32_t firstCylinder, uint32_t lastCylinder, SafeArea* table,
+                    uint64_t firstLba, uint64_t lastLba) {
   if (!AskYesNo(BOX_DIALOGUE, "確 定 要 進 行 檢 驗 ？")) return;
   SurfaceReport report;
   if (AskYesNo(BOX_DIALOGUE, "是 否 將 結 果 存 檔 ？")) {
@@ -45,7 +44,7 @@ void SurfaceTest(uint32_t firstCylinder, uint32_t lastCylinder, SafeArea* table)
 
   SurfaceScreen screen(firstCylinder, lastCylinder, &report);
   screen.Draw();
-  ScanResult result = ScanSurface(firstCylinder, lastCylinder, table, screen);
+  ScanResult result = ScanSurface(firstCylinder, lastCylinder, table, screen, firstLba, lastLba);
   ShowMessageLine(nullptr);
   bool withTable = table != nullptr && SafeAreaCount(table) > 0;
   if (!result.stopped && result.badTracks == 0) report.Printf("%s\n", NO_BAD_TRACK);
@@ -62,4 +61,15 @@ void SurfaceTest(uint32_t firstCylinder, uint32_t lastCylinder, SafeArea* table)
     if (withTable) ShowSafeAreaTable(table);
   }
   if (!written) InfoBox("檔 案 創 建 失 敗！");
+}
+
+}  // namespace
+
+void SurfaceTest(uint32_t firstCylinder, uint32_t lastCylinder, SafeArea* table) {
+  RunSurfaceTest(firstCylinder, lastCylinder, table, 0, UINT64_MAX);
+}
+
+void SurfaceTestSectors(uint32_t firstCylinder, uint32_t lastCylinder, uint64_t firstLba,
+                        uint64_t lastLba) {
+  RunSurfaceTest(firstCylinder, lastCylinder, nullptr, firstLba, lastLba);
 }

@@ -10,6 +10,9 @@
 // Verifies cylinders first to last of the working drive after asking, optionally writing the bad
 // tracks to a text file; with a table (gs_SafeAreaTable) it keeps the safe areas found.
 void SurfaceTest(uint32_t firstCylinder, uint32_t lastCylinder, SafeArea* table);
+// Verifies one partition: the tracks of its cylinders, each only as far as its sectors reach.
+void SurfaceTestSectors(uint32_t firstCylinder, uint32_t lastCylinder, uint64_t firstLba,
+                        uint64_t lastLba);
 
 // The menu of the whole-disk test and of the window with the table.
 void SurfaceTestMenu(SafeArea* table);

@@ -3,6 +3,8 @@
 // outside the partition changes).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -12,6 +14,7 @@
 #include "partition/partition_edit.h"
 #include "partition/tool_fixture.h"
 #include "platform/virtual/virtual_disk.h"
+#include "support/peer_command.h"
 
 namespace {
 
@@ -170,6 +173,37 @@ TEST_F(FormatTest, FormatsAFat32VolumeWithItsBackupsAndFatHeads) {
     EXPECT_EQ(std::memcmp(image->Read(at, 1).data(), head, sizeof head), 0) << at;
   }
   EXPECT_EQ(list.entries[Index()].realSystemId, 0x0B);  // the type stays
+}
+
+TEST_F(FormatTest, AnAlignedPartitionsVolumeEndsWithItsEntryAndSparesTheNextPartition) {
+  // 20 MiB from sector 2048, ending inside cylinder 42; the next partition starts right after,
+  // in the same cylinder, and holds random bytes.
+  Attach(120, 16, 63);
+  constexpr uint32_t START = 2048, SIZE = 20 * 2048, NEXT = START + SIZE, NEXT_SIZE = 10 * 2048;
+  image->Write(0, TableSector({{0x06, START, SIZE}, {0x83, NEXT, NEXT_SIZE}}));
+  std::vector<uint8_t> noise(NEXT_SIZE * 512);
+  uint32_t seed = 1;
+  for (uint8_t& b : noise) b = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+  image->Write(NEXT, noise);
+  ASSERT_EQ(Read(), 0);
+  Keys({'y'});
+  EXPECT_EQ(QuickFormat(&list, Index()), FORMAT_DONE);
+  std::vector<uint8_t> boot = image->Read(START, 1);
+  uint32_t total =
+      ReadWord(boot.data() + 19) != 0 ? ReadWord(boot.data() + 19) : ReadDword(boot.data() + 32);
+  EXPECT_LE(total, SIZE);
+  EXPECT_GT(total, SIZE - 1008) << "the volume fills its entry";
+  EXPECT_EQ(image->Read(NEXT, NEXT_SIZE), noise);
+  if (std::system("command -v fsck.fat >/dev/null") == 0) {
+    std::string volume = image->path() + ".volume";
+    std::string command = "dd if=" + image->path() + " of=" + volume +
+                          " skip=" + std::to_string(START) + " count=" + std::to_string(SIZE) +
+                          " status=none && fsck.fat -n " + volume + " 2>&1";
+    int status;
+    std::string out = RunPeer(command, &status);
+    EXPECT_EQ(status, 0) << out;
+    std::remove(volume.c_str());
+  }
 }
 
 TEST_F(FormatTest, RefusalsAndCancelsWriteNothing) {

@@ -147,7 +147,8 @@ TEST_F(BootObjectsTest, RemovalClearsExactlyTheSignaturesNoPartitionAccountsFor)
 }
 
 TEST_F(BootObjectsTest, RemovalKeepsAnEbrThatLiesOnACylinderWhereNoRecordStarts) {
-  // Logical 6's EBR on the last track of cylinder 199, in the free block 151-199 before it.
+  // Logical 6's EBR on the last track of cylinder 199, where no record starts: the free block
+  // before it ends at 198.
   Attach(SMALL_DISK);
   uint32_t ext = Lba(100);
   uint32_t ebr2 = Lba(199, 15);
@@ -156,7 +157,7 @@ TEST_F(BootObjectsTest, RemovalKeepsAnEbrThatLiesOnACylinderWhereNoRecordStarts)
   Put(ebr2, TableSector({{0x06, Lba(200) - ebr2, Lba(100)}}));
   ASSERT_EQ(Read(), 0) << Summary(list);
   ASSERT_EQ(Summary(list),
-            "1:06:0-99 2:05:100-499 5:06:100-150 -1:00:151-199 6:06:200-299 "
+            "1:06:0-99 2:05:100-499 5:06:100-150 -1:00:151-198 6:06:200-299 "
             "-1:00:300-499");
   Recorder r;
   EXPECT_EQ(r.Scan(&list, 1), SCAN_DONE);

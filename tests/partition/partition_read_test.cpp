@@ -133,14 +133,14 @@ const ReadCase READ_CASES[] = {
      0,
      1,
      "0:00:0-9 1:05:10-499 5:06:11-99 -1:00:100-499"},
-    {"a logical whose EBR would land on the first EBR is marked",
+    {"a logical behind an EBR just after the first EBR keeps it, not one track before it",
      {{0, TableSector({{0x05, C(1), C(499)}})},
       {C(1), TableSector({{0x06, C(100, 1) - C(1), C(200) - C(100, 1)}, {0x05, 1, C(100)}})},
       {C(1) + 1, TableSector({{0x06, C(1, 1) - C(1) - 1, C(100) - C(1, 1)}})}},
      {},
-     TABLE_OVERLAP,
      0,
-     "1:05:1-499 6:06:1-99! 5:06:100-199 -1:00:200-499"},
+     1,
+     "1:05:1-499 6:06:1-99 5:06:100-199 -1:00:200-499"},
 };
 
 class ReadTest : public PartitionDisk, public ::testing::WithParamInterface<ReadCase> {};

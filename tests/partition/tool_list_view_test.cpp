@@ -100,4 +100,17 @@ TEST_F(ToolListView, AGptDiskShowsItsProtectiveEntryAsGpt) {
   EXPECT_TRUE(Shown("ee     GPT 分區表"));
 }
 
+TEST_F(ToolListView, SizesAreTheEntriesOwnAndCylindersAreWhereTheirSectorsLie) {
+  // 1 MiB-aligned: 30 MiB from sector 2048, a neighbour that starts in the cylinder where the
+  // first ends.
+  Attach(100, 16, 63);
+  image->Write(0, TableSector({{0x06, 2048, 30 * 2048}, {0x83, 63488, 10 * 2048}}));
+  ASSERT_EQ(Read(), 0);
+  Keys({KEY_ESC});
+  ShowPartitionList(&list, 0, 0, AnyRow);
+  EXPECT_TRUE(Shown("       2        62      30.00MB     06")) << Row(6);
+  EXPECT_TRUE(Shown("      62        83      10.00MB     83")) << Row(7);
+  EXPECT_TRUE(Shown("      84        99")) << Row(8);
+}
+
 }  // namespace
