@@ -231,12 +231,13 @@ def check_boot_fix(checks, korvana):
 
 
 def check_large_disk(checks, korvana):
-    """(d) A 3 TB image whose one partition sfdisk made to end just below 2^32 sectors: its size
-    shows as 2 TB, the notice that the space past 2 TiB is out of the table's reach comes once a
-    run, and nothing is written."""
+    """(d) A 3 TB image whose one partition sfdisk made to end just below 2^32 sectors: it opens
+    without a problem (its last cylinder crosses 2^32, its sectors do not), its size shows as
+    2 TB, the notice that the space past 2 TiB is out of the table's reach comes once a run, and
+    nothing is written."""
     expect = checks.expect
-    keys = ("key Enter\nkey P\nshot problem\nkey Enter\nshot notice\nkey Enter\nshot list\n"
-            "key Esc\nkey P\nkey Enter\nshot again\nkey Esc\nkey q\nkey Enter\n")
+    keys = ("key Enter\nkey P\nshot notice\nkey Enter\nshot list\n"
+            "key Esc\nkey P\nshot again\nkey Esc\nkey q\nkey Enter\n")
     with session.scratch() as d:
         disk = session.image(d, 3 * 10**12 // 512)
         session.sfdisk(disk, "label: dos\nstart=2048, size=4294965000, type=c\n")
