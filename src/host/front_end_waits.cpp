@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include "platform/virtual/virtual_clock.h"
+#include "platform/virtual/virtual_pc.h"
 #include "platform/virtual/virtual_video.h"
 
 namespace {
@@ -19,6 +20,7 @@ uint64_t MonotonicMicroseconds() {
 
 void LiveWaits::Restart() {
   passed_ = returned_ = refreshed_ = MonotonicMicroseconds();
+  workCalls_ = vpc::WorkCalls();
   bells_ = vpc::BellCount();
 }
 
@@ -48,13 +50,15 @@ bool LiveWaits::RefreshDue(vpc::KeyWait why) {
 // PassTime has just brought virtual time up to less than a millisecond behind real time, so the
 // virtual time to the next tick is the real time to wait for it.
 int LiveWaits::Timeout(vpc::KeyWait why) const {
-  bool worked = MonotonicMicroseconds() - returned_ >= POLL_INTERVAL_MS * US_PER_MS;
+  bool worked = vpc::WorkCalls() != workCalls_ ||
+                MonotonicMicroseconds() - returned_ >= POLL_INTERVAL_MS * US_PER_MS;
   if (why == vpc::KeyWait::POLL && worked) return 0;
   return static_cast<int>(vpc::MillisecondsToNextTick());
 }
 
 void LiveWaits::Returned() {
   returned_ = MonotonicMicroseconds();
+  workCalls_ = vpc::WorkCalls();
   ++LiveFrontEndActivity().turns;
 }
 

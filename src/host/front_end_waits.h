@@ -26,9 +26,9 @@ class LiveWaits {
   bool RefreshDue(vpc::KeyWait why);
 
   // How long this call of the key source may wait for input, in milliseconds: until the next
-  // timer tick is due for a read (the BIOS asks again while no key came) and for a poll that
-  // came less than POLL_INTERVAL_MS after the previous call returned (a program that does
-  // nothing but poll); not at all for a poll after longer work.
+  // timer tick is due for a read (the BIOS asks again while no key came) and for a poll of a
+  // program that did nothing but poll since the previous call returned (no other BIOS or DOS
+  // call, and less than POLL_INTERVAL_MS); not at all for a poll after work, however short.
   int Timeout(vpc::KeyWait why) const;
 
   // The key source returns to the program now.
@@ -44,6 +44,7 @@ class LiveWaits {
   uint64_t passed_ = MonotonicMicroseconds();     // virtual time has caught up with this moment
   uint64_t returned_ = MonotonicMicroseconds();   // the key source last returned
   uint64_t refreshed_ = MonotonicMicroseconds();  // the screen was last shown
+  uint64_t workCalls_ = 0;                        // the program's work calls when it returned
   uint32_t bells_ = 0;                            // bells the front end has shown
 };
 

@@ -11,6 +11,7 @@ namespace {
 HostHandler gs_Entries[ENTRY_COUNT];
 uint16_t gs_EntryCount;
 bool gs_InterruptsEnabled = true;
+uint64_t gs_WorkCalls;
 
 // What an unclaimed vector of a real BIOS does: return at once.
 void ReturnOnly(RegisterBlock&, SegmentBlock&) {}
@@ -23,6 +24,13 @@ HostHandler EntryAt(FarPtr address) {
 
 FarPtr VectorSlot(uint8_t n) {
   return MakeFar(0, static_cast<uint16_t>(n * 4));
+}
+
+// The keyboard BIOS and DOS's keyboard functions: a look for a key, not work.
+bool LooksAtKeyboard(uint8_t n, const RegisterBlock& regs) {
+  if (n == 0x16) return true;
+  if (n != 0x21) return false;
+  return (regs.ah >= 0x06 && regs.ah <= 0x08) || regs.ah == 0x0B || regs.ah == 0x0C;
 }
 
 }  // namespace
@@ -56,6 +64,10 @@ void InstallHandler(uint8_t vector, HostHandler handler) {
 
 bool InterruptsEnabled() {
   return gs_InterruptsEnabled;
+}
+
+uint64_t WorkCalls() {
+  return gs_WorkCalls;
 }
 
 }  // namespace vpc
@@ -92,6 +104,7 @@ FarPtr InterruptEntry(InterruptRoutine routine) {
 }
 
 void CallInterrupt(uint8_t n, RegisterBlock* regs, SegmentBlock* sregs) {
+  if (!vpc::LooksAtKeyboard(n, *regs)) ++vpc::gs_WorkCalls;
   CallHandler(GetVector(n), regs, sregs);
 }
 

@@ -52,6 +52,11 @@ void InstallHandler(uint8_t vector, HostHandler handler);
 
 bool InterruptsEnabled();
 
+// Interrupt calls the program made that are work, not a look at the keyboard: every vector but
+// the keyboard BIOS (16h) and DOS's keyboard functions (INT 21h 06h-08h, 0Bh, 0Ch). A front end
+// that finds this count unchanged since it last returned knows that the program only polls.
+uint64_t WorkCalls();
+
 // I/O ports that a device answers; reads of other ports give FFh, writes to them are dropped.
 struct PortDevice {
   uint8_t (*read)(uint16_t port);
