@@ -395,6 +395,8 @@ void StartEntry(int sel) {
              !item.noSwap) {
     InstallDiskSwap(drive);
     SwapControl(SWAP_ON);
+    // The started system's own disk is 80h from now on: the boot sector reads itself through DL.
+    drive = 0x80;
   }
   FeedVirtualKeys(&item);
   RestoreTextMode();

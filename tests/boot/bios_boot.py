@@ -60,7 +60,7 @@ def bochs_manager_mbr(run):
 
 def bochs_disk_swap(run):
     """The entry on the second disk with a FAT type: with the swap, the started system finds its
-    disk as 80h and the filter answers; INT 13h 08h on 80h answers otherwise than without it."""
+    disk as 80h, the drive it is entered with, and the filter answers; INT 13h 08h on 80h answers otherwise than without it."""
     faults = []
     answers = {}
     for variant, options in (("swap", ""), ("no-swap", " no-swap")):
@@ -71,7 +71,7 @@ def bochs_disk_swap(run):
             faults.append(f"{variant}: no probe report")
             continue
         answers[variant] = report
-        bm.expect(faults, report, part="01", dl="81", c="FF00")
+        bm.expect(faults, report, part="01", dl="80" if variant == "swap" else "81", c="FF00")
     if "swap" in answers:
         bm.expect(faults, answers["swap"], mbr80="B1", d0="0001")
     if "no-swap" in answers:

@@ -4,8 +4,8 @@ file is loaded with "L" and installed with "G" by a key script, into the MBR tra
 partition or a floppy. Checks what the boot does: the menu against the console's preview of the
 same menu and disks (ScreenCells, byte for byte), the start of the chosen partition's probe boot
 sector with the registers of a standard MBR, the tables and the last choice written back, the
-countdown, passwords, virtual keys, the disk swap, a broken data block and an EBR chain that
-links back to itself.
+countdown, passwords, virtual keys, the disk swap and every INT 13h function through it, a
+broken data block and an EBR chain that links back to itself.
 
 Each scenario is one QEMU run with a hard time limit: --scenario NAME.
 """
@@ -33,6 +33,9 @@ PROBE = re.compile(
 LOAD_FAILURE = b"Korvana Boot Manager kernel load failure......."
 INSTALLED = "啟 動 管 理 程 式 安 裝 完 畢 ！"
 C = td.CYLINDER
+INT13_FUNCTIONS = (0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x08, 0x0C, 0x10, 0x15, 0x41, 0x42, 0x43,
+                   0x44, 0x45, 0x46, 0x47, 0x48)
+INT13_REGISTERS = ("ax", "bx", "cx", "dx", "si", "di", "es")
 # The standard disk: FAT16 and FAT32 partitions with probes, a Linux one without a boot sector,
 # each on whole cylinders.
 STANDARD = [(0x06, C, 2 * C, True), (0x0B, 3 * C, 2 * C, True), (0x83, 5 * C, 2 * C, False)]
@@ -405,15 +408,19 @@ def scenario_virtual_keys(run):
     return faults
 
 
-def swap_disks(run):
+def swap_disks(run, second_boot=None):
+    """Two disks of different sizes with a FAT16 partition each; the second's boot sector is
+    the probe, or second_boot."""
     first = run.disk([(0x06, C, 2 * C, True)], 0xA0)
-    second = run.disk([(0x06, C, 2 * C, True)], 0xB1, sectors=2 * DISK_SECTORS)
+    second = run.disk([(0x06, C, 2 * C, second_boot is None)], 0xB1, sectors=2 * DISK_SECTORS)
+    if second_boot is not None:
+        second.put(C, second_boot)
     return [first, second]
 
 
 def scenario_disk_swap(run):
     """An entry on the second disk with a FAT type: the started system finds its disk as 80h,
-    INT 13h 08h on 80h answers for the second disk and the filter answers its query with 1;
+    the drive it is entered with, INT 13h 08h on 80h answers for the second disk and the filter answers its query with 1;
     with no-swap none of that happens. Either way a failing call fails and a good one
     succeeds, through the filter or past it."""
     faults = []
@@ -427,7 +434,7 @@ def scenario_disk_swap(run):
             faults.append(f"{variant}: no probe report")
             continue
         answers[variant] = report
-        expect(faults, report, part="01", dl="81", c="FF00")
+        expect(faults, report, part="01", dl="80" if variant == "swap" else "81", c="FF00")
     if "swap" in answers:
         expect(faults, answers["swap"], mbr80="B1", d0="0001")
     if "no-swap" in answers:
@@ -436,6 +443,71 @@ def scenario_disk_swap(run):
             faults.append("no-swap: a swap filter answers")
     if len(answers) == 2 and answers["swap"].group("disks") == answers["no-swap"].group("disks"):
         faults.append("INT 13h 08h on 80h gives the same answer with and without the swap")
+    return faults
+
+
+INT13_CALL = re.compile(r"^I (..) (..) " + " ".join(rf"(?P<{n}>....)" for n in INT13_REGISTERS)
+                        + r" (?P<carry>.) (?P<sum>....)$", re.M)
+
+
+def int13_calls(report):
+    """The probe's calls: {(function, drive): {register or carry or sum: value}}."""
+    return {(int(m.group(1), 16), int(m.group(2), 16)): m.groupdict()
+            for m in INT13_CALL.finditer(report)}
+
+
+def scenario_int13_filter(run):
+    """Every INT 13h function that loaders and DOS call (00h-05h, 08h, 0Ch, 10h, 15h, 41h-48h),
+    made for 80h and for 81h by a boot sector on the second disk. With the swap on, each call
+    answers what the BIOS answers for the other drive with no filter in place (the no-swap boot),
+    registers, carry and the data read alike, except DL: the caller's own drive again, but for
+    08h and 15h, where it is the BIOS's result (the drive count, the sector count). The writes
+    reach the other disk, and the boot sector is entered with its own disk's number."""
+    with open(run.args.int13_probe, "rb") as f:
+        probe = f.read()
+    faults = []
+    calls = {}
+    for variant, options, entered in (("swap", "", "80"), ("no-swap", " no-swap", "81")):
+        menu = f"timer 0\ndefault 2\nitem First 80 1\nitem Second 81 1{options}\n"
+        images = run.prepare(menu, swap_disks(run, probe))
+        with run.machine(images) as machine:
+            ended = machine.wait_for_line("END")
+            report = machine.report()
+        if not ended:
+            faults.append(f"{variant}: no end of the report: {report[-300:]!r}")
+            continue
+        if f"\nINT13 dl={entered}\n" not in report:
+            faults.append(f"{variant}: not entered with DL = {entered}h")
+        calls[variant] = int13_calls(report)
+        if len(calls[variant]) != 2 * len(INT13_FUNCTIONS):
+            faults.append(f"{variant}: {len(calls[variant])} calls reported")
+        # The tag that a write for drive 80h or 81h left on each disk.
+        for disk, image in enumerate(images):
+            with open(image, "rb") as f:
+                for function, lba in ((0x03, 62), (0x43, 61)):
+                    f.seek(lba * td.SECTOR)
+                    tag = f.read(3)
+                    asked = 0x80 + (disk if variant == "no-swap" else 1 - disk)
+                    if tag != bytes([ord("K"), function, asked]):
+                        faults.append(f"{variant}: {function:02X}h on disk {disk} left "
+                                      f"{tag.hex()}, expected the write for {asked:02X}h")
+    if len(calls) < 2:
+        return faults
+    for function in INT13_FUNCTIONS:
+        for drive in (0x80, 0x81):
+            got = calls["swap"].get((function, drive))
+            bios = calls["no-swap"].get((function, drive ^ 0x01))
+            if got is None or bios is None:
+                faults.append(f"{function:02X}h for {drive:02X}h: not reported")
+                continue
+            wanted = dict(bios)
+            if function not in (0x08, 0x15):
+                wanted["dx"] = bios["dx"][:2] + f"{drive:02X}"
+            wrong = {n: (got[n], wanted[n]) for n in wanted if got[n] != wanted[n]}
+            if wrong:
+                faults.append(f"{function:02X}h for {drive:02X}h through the filter: "
+                              + ", ".join(f"{n}={g}, expected {w}" for n, (g, w) in
+                                          wrong.items()))
     return faults
 
 
@@ -486,6 +558,7 @@ def main():
     parser.add_argument("--kernel-map", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--tool", required=True)
+    parser.add_argument("--int13-probe", help="the boot sector of the int13_filter scenario")
     parser.add_argument("--work-dir", required=True)
     parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
     args = parser.parse_args()

@@ -33,11 +33,12 @@ void Filter(RegisterBlock& regs, SegmentBlock& sregs) {
     regs.flags &= static_cast<uint16_t>(~FLAG_CARRY);
     return;
   }
-  // Function 08h answers the count of drives in DL: that is not a drive number to exchange.
-  bool countsDrives = regs.ah == 0x08;
+  // Functions 08h and 15h answer in DL (the count of drives, the low byte of the sector
+  // count): that is not a drive number to exchange.
+  bool answersInDl = regs.ah == 0x08 || regs.ah == 0x15;
   regs.dl = Exchanged(regs.dl);
   CallHandler(gs_Bios, &regs, &sregs);
-  if (!countsDrives) regs.dl = Exchanged(regs.dl);
+  if (!answersInDl) regs.dl = Exchanged(regs.dl);
 }
 
 }  // namespace
