@@ -70,6 +70,11 @@ bool BoxAsks() {
 
 void TerminalTurn(vpc::KeyWait why) {
   gs_Waits.PassTime();
+  // A program that waits for a key the script does not have would wait for ever: the run fails.
+  if (why == vpc::KeyWait::READ && gs_Keys.empty()) {
+    std::fprintf(stderr, "the surface test waits for a key after the bench's last one\n");
+    std::exit(1);
+  }
   int timeout = gs_Waits.Timeout(why);
   // A waiting program (a poll right after the last) with a question on the screen gets the
   // answer; the polls of the box's own flush of the keyboard come after drawing, and get none.
