@@ -19,10 +19,13 @@ class MachineError(Exception):
 class Machine:
     """Use as a context manager: QEMU starts on entry and is stopped on exit."""
 
-    def __init__(self, qemu, disk, serial, seconds, monitor=False, extra=(), more_disks=()):
+    def __init__(self, qemu, disk, serial, seconds, monitor=False, extra=(), more_disks=(),
+                 memory_mb=16):
         """extra: further QEMU arguments, for example a floppy and a boot order; more_disks:
-        images of the hard disks after the first."""
+        images of the hard disks after the first; memory_mb: the PC's memory (a Linux kernel
+        needs more than a boot sector)."""
         self.qemu = qemu
+        self.memory_mb = memory_mb
         self.extra = list(extra)
         self.disk = disk
         self.more_disks = list(more_disks)
@@ -37,7 +40,7 @@ class Machine:
     def __enter__(self):
         if os.path.exists(self.serial):
             os.remove(self.serial)
-        command = ["timeout", str(self.seconds), self.qemu, "-m", "16", "-display", "none",
+        command = ["timeout", str(self.seconds), self.qemu, "-m", str(self.memory_mb), "-display", "none",
                    "-no-reboot", "-drive", f"file={self.disk},format=raw,if=ide",
                    "-serial", f"file:{self.serial}"]
         for index, disk in enumerate(self.more_disks, start=1):
@@ -73,6 +76,17 @@ class Machine:
             return ""
         with open(self.serial, "rb") as f:
             return f.read().decode("ascii", "replace")
+
+    def wait_for_text(self, text, seconds=None):
+        """True once the serial report holds text, False when QEMU ended or the time ran out
+        before (the machine's, or seconds from now)."""
+        deadline = self.deadline if seconds is None else min(self.deadline,
+                                                             time.monotonic() + seconds)
+        while time.monotonic() < deadline and self.process.poll() is None:
+            if text in self.report():
+                return True
+            time.sleep(0.05)
+        return text in self.report()
 
     def wait_for_line(self, line):
         """True once the serial report holds `line` as a whole line, False when QEMU ended or the
