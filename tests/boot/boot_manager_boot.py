@@ -143,12 +143,7 @@ class Run:
                        monitor=True, extra=extra, more_disks=disks[1:])
 
     def memory(self, machine, address, size):
-        path = self.path("memory.bin")
-        if os.path.exists(path):
-            os.remove(path)
-        machine.command(f'pmemsave {address} {size} "{path}"')
-        with open(path, "rb") as f:
-            return f.read()
+        return machine.memory(address, size, self.path("memory.bin"))
 
     def cells(self, machine):
         return self.memory(machine, self.cells_at, CELLS_SIZE)

@@ -296,12 +296,7 @@ class Run:
         raise MachineError(f"the boot menu did not show {name}")
 
     def memory(self, machine, address, size):
-        path = self.path("memory.bin")
-        if os.path.exists(path):
-            os.remove(path)
-        machine.command(f'pmemsave {address} {size} "{path}"')
-        with open(path, "rb") as f:
-            return f.read()
+        return machine.memory(address, size, self.path("memory.bin"))
 
 
 def started_kernel(machine):

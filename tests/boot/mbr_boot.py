@@ -144,10 +144,7 @@ def screen_text(machine, directory):
 
 
 def memory(machine, directory, address, size):
-    dump = os.path.join(directory, "memory.bin")
-    machine.command(f'pmemsave {address} {size} "{dump}"')
-    with open(dump, "rb") as f:
-        return f.read()
+    return machine.memory(address, size, os.path.join(directory, "memory.bin"))
 
 
 def boot(tools, directory, disk, expect, floppy=None, shim=None, counts=None):

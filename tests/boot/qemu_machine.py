@@ -109,6 +109,14 @@ class Machine:
         answer = self._read_prompt()[:-len(PROMPT)]
         return answer.partition(b"\r\n")[2].decode("utf-8", "replace")
 
+    def memory(self, address, size, path):
+        """size bytes of guest memory from physical address, saved through path."""
+        if os.path.exists(path):
+            os.remove(path)
+        self.command(f'pmemsave {address} {size} "{path}"')
+        with open(path, "rb") as f:
+            return f.read()
+
     def _connect(self):
         while time.monotonic() < self.deadline:
             connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
