@@ -3,9 +3,12 @@
 the disks are partitioned by a key script in the console's partition tool, the loaders are put
 into the partitions by their own installers (SYSLINUX on FAT16 and FAT32, EXTLINUX on ext2), the
 menu is made with "A" (and the advanced settings with "O") and installed into the MBR track with
-"G 2". QEMU then boots a 64-bit PC; every loader reports on COM1 (SYSLINUX's SERIAL directive),
-and the Linux kernel it starts prints its command line there, which names the partition it came
-from; memtest86+ draws its screen on COM1 too.
+"G 2". GRUB 2 has no installer for a partition here: its core image goes into the reserved
+sectors of a FAT16 volume and its boot sector, with the volume's BPB and the core's place patched
+in, into the partition's first sector. QEMU then boots a 64-bit PC; every loader reports on COM1
+(SYSLINUX's SERIAL directive, GRUB's serial terminal, where GRUB also prints the partition table
+as it finds it), and the Linux kernel it starts prints its command line there, which names the
+partition it came from; memtest86+ draws its screen on COM1 too.
 
 Each scenario is one or two QEMU runs with a hard time limit: --scenario NAME. A missing tool or
 a kernel that cannot be fetched ends the scenario with status 77 (skipped) and says why.
@@ -38,10 +41,21 @@ FIRST = [(0, 69, "06", "fat16"), (70, 139, "0b", "fat32"), (140, 179, "83", "ext
 # of its own: a loader that reads the first disk instead fails.
 SECOND_CYLINDERS = 70
 SECOND = [(0, 9, "01", None), (10, 69, "06", "disk2")]
+# A disk of two FAT16 partitions with GRUB in each, and a Linux one for a menu to hide.
+GRUB_CYLINDERS = 120
+GRUB = [(0, 49, "06", "grub1"), (50, 99, "06", "grub2"), (100, 119, "83", None)]
+GRUB_FILES = "/usr/lib/grub/i386-pc"
+GRUB_MODULES = ["biosdisk", "part_msdos", "fat", "normal", "serial", "terminal", "echo",
+                "hexdump", "linux", "boot"]
+GRUB_RESERVED = 400  # FAT reserved sectors: the boot sector and the core image (about 280)
+GRUB_BANNER = "GRUB here: "
+GRUB_TABLE_END = "GRUB read the table"
+# A line of GRUB's hexdump: the offset, then up to 16 bytes.
+HEXDUMP_LINE = re.compile(r"^([0-9a-f]{8})  ((?:[0-9a-f]{2} +)+)", re.MULTILINE)
 MEMTEST = "/boot/memtest86+x64.bin"
 KERNEL_LINE = re.compile(r"Command line: [^\n]*\bkvn=(\S+)")
 BOOT_ERROR = "Boot error"
-LOADER_BANNER = re.compile(r"(SYS|EXT)LINUX \d")
+LOADER_BANNER = re.compile(r"(SYS|EXT)LINUX \d|GRUB here: ")
 INSTALLED = "啟 動 管 理 程 式 安 裝 完 畢 ！"
 
 
@@ -124,9 +138,13 @@ class Item:
     """A menu entry as the console's "A" makes it: disk (1, 2, ...), partition row, name; and the
     advanced settings given to it with "O"."""
 
-    def __init__(self, name, disk, partition, password=None, keys=None, swap=True):
+    def __init__(self, name, disk, partition, password=None, keys=None, swap=True,
+                 hide_same_class=None, hidden=()):
+        """hidden: partition rows of the first disk for the entry's list of partitions to
+        hide."""
         self.name, self.disk, self.partition = name, disk, partition
         self.password, self.keys, self.swap = password, keys, swap
+        self.hide_same_class, self.hidden = hide_same_class, hidden
 
 
 def pick(number):
@@ -148,6 +166,16 @@ def menu_keys(items, disks, timer=None):
             keys += ["key O", "key K"] + pick(number) + item.keys + ["key Alt-Z", "key Esc"]
         if not item.swap:
             keys += ["key O", "key S"] + pick(number) + ["key n", "key Esc"]
+        if item.hide_same_class is not None:
+            answer = "key y" if item.hide_same_class else "key n"
+            keys += ["key O", "key H"] + pick(number) + [answer, "key Esc"]
+        if item.hidden:
+            # The disk chooser, then the first disk's list, where Enter toggles a row; Esc ends
+            # the list, Esc the settings.
+            keys += ["key O", "key N"] + pick(number) + ["key Home", "key Enter"]
+            for row in item.hidden:
+                keys += ["key Home"] + pick(row)
+            keys += ["key Esc", "key Esc"]
     if timer is not None:
         default, seconds = timer
         keys += ["key O", "key T", "key 1"] + pick(default)
@@ -169,6 +197,15 @@ def syslinux_config(tag, default="linux", wait=False):
                   f"  APPEND console=ttyS0 panic=-1 kvn={marker}"]
     lines += ["LABEL memtest", "  LINUX memtest", "  APPEND console=ttyS0,115200"]
     return "\n".join(lines) + "\n"
+
+
+def grub_config(tag, number):
+    """GRUB's configuration: its serial terminal, a line that names the partition, the partition
+    table as GRUB reads it from the disk, and the kernel of its partition."""
+    return "\n".join([
+        "serial --unit=0 --speed=115200", "terminal_input serial", "terminal_output serial",
+        f"echo {GRUB_BANNER}{tag}", "hexdump -s 446 -n 64 (hd0)", f"echo {GRUB_TABLE_END}",
+        f"linux (hd0,msdos{number})/vmlinuz console=ttyS0 panic=-1 kvn={tag}", "boot"]) + "\n"
 
 
 class Run:
@@ -195,7 +232,7 @@ class Run:
     def disk(self, name, layout, cylinders, config):
         """A sparse image partitioned by the console, each partition with its loader, config(tag)
         as the loader's configuration, the kernel and memtest86+ beside it."""
-        need("mkfs.fat", "syslinux", "mcopy", "sfdisk")
+        need("mkfs.fat", "mcopy", "sfdisk")
         kernel = fetch_kernel(self.args.kernel_cache)
         image = self.path(f"{name}.img")
         with open(image, "wb") as f:
@@ -206,13 +243,15 @@ class Run:
         sizes = [int(s) for s in re.findall(r"size=\s*(\d+)", table)]
         if len(starts) != len(layout):
             raise MachineError(f"the console made {len(starts)} partitions on {name}: {table}")
-        for (start, size, (_, _, _, tag)) in zip(starts, sizes, layout):
+        for number, (start, size, (_, _, _, tag)) in enumerate(zip(starts, sizes, layout), 1):
             files = [(kernel, "vmlinuz")] + ([(MEMTEST, "memtest")] if os.path.exists(MEMTEST)
                                              else [])
             if tag is None:
                 continue
             if tag == "ext2":
                 self.extlinux(image, start, size, config(tag), files)
+            elif tag.startswith("grub"):
+                self.grub(image, start, size, number, tag, files)
             else:
                 self.syslinux(image, start, size, tag, config(tag), files)
         return image
@@ -221,6 +260,7 @@ class Run:
         """mkfs.fat with the BIOS geometry of the console and the partition's start as its hidden
         sectors, then SYSLINUX's own installer and mtools for the files."""
         # One sector a cluster gives FAT32 enough clusters on a small partition.
+        need("syslinux")
         fat = ["-F", "32", "-s", "1"] if tag == "fat32" else ["-F", "16"]
         run_tool(["mkfs.fat"] + fat + ["-g", "16/63", "-h", str(start), "--offset", str(start),
                                        image, str(size // 2)])
@@ -230,6 +270,46 @@ class Run:
             f.write(config)
         target = f"{image}@@{start * 512}"
         run_tool(["mcopy", "-i", target, config_path, "::/syslinux.cfg"])
+        for source, name in files:
+            run_tool(["mcopy", "-i", target, source, f"::/{name}"])
+
+    def grub(self, image, start, size, number, tag, files):
+        """A FAT16 volume whose reserved sectors hold GRUB's core image, found through the
+        partition's own number; the boot sector is GRUB's, with the volume's BPB, and it loads
+        the core from its absolute sector on the drive it is started from."""
+        need("mkfs.fat", "mcopy", "mmd", "grub-mkimage")
+        if not os.path.exists(os.path.join(GRUB_FILES, "boot.img")):
+            raise Skip(f"{GRUB_FILES}: GRUB's BIOS images are not installed (scripts/install-deps "
+                       f"installs grub-pc-bin)")
+        core_path = self.path(f"core-{tag}.img")
+        run_tool(["grub-mkimage", "-O", "i386-pc", "-d", GRUB_FILES,
+                  "-p", f"(hd0,msdos{number})/boot/grub", "-o", core_path] + GRUB_MODULES)
+        with open(core_path, "rb") as f:
+            core = bytearray(f.read())
+        if len(core) > (GRUB_RESERVED - 1) * 512:
+            raise MachineError(f"GRUB's core image ({len(core)} bytes) outgrows the reserved "
+                               f"sectors")
+        run_tool(["mkfs.fat", "-F", "16", "-R", str(GRUB_RESERVED), "-g", "16/63", "-h",
+                  str(start), "--offset", str(start), image, str(size // 2)])
+        with open(os.path.join(GRUB_FILES, "boot.img"), "rb") as f:
+            boot = bytearray(f.read())
+        with open(image, "r+b") as f:
+            f.seek(start * 512)
+            volume = f.read(512)
+            boot[0x03:0x5A] = volume[0x03:0x5A]
+            # The boot sector reads the core's first sector, which lists the rest: both by
+            # 64-bit sector number on the drive.
+            boot[0x5C:0x64] = (start + 1).to_bytes(8, "little")
+            core[0x1F4:0x1FC] = (start + 2).to_bytes(8, "little")
+            f.seek(start * 512)
+            f.write(boot)
+            f.write(core)
+        config = self.path(f"grub-{tag}.cfg")
+        with open(config, "w") as f:
+            f.write(grub_config(tag, number))
+        target = f"{image}@@{start * 512}"
+        run_tool(["mmd", "-i", target, "::/boot", "::/boot/grub"])
+        run_tool(["mcopy", "-i", target, config, "::/boot/grub/grub.cfg"])
         for source, name in files:
             run_tool(["mcopy", "-i", target, source, f"::/{name}"])
 
@@ -329,11 +409,16 @@ def first_disk(run, **config):
                     lambda tag: syslinux_config(tag, **config))
 
 
-def boot_positions(run, index):
-    """The loader of FIRST[index] as entry 1 of a menu, then as a later entry of another."""
-    image = first_disk(run)
-    items = [Item(tag.upper(), 1, number) for number, (_, _, _, tag) in enumerate(FIRST, 1)]
-    tag = FIRST[index][3]
+def grub_disk(run):
+    return run.disk("grub", GRUB, GRUB_CYLINDERS, None)
+
+
+def boot_positions(run, index, layout=FIRST, make_disk=first_disk):
+    """The loader of layout[index] as entry 1 of a menu, then as a later entry of another."""
+    image = make_disk(run)
+    items = [Item(tag.upper(), 1, number) for number, (_, _, _, tag) in enumerate(layout, 1)
+             if tag is not None]
+    tag = layout[index][3]
     first = [items[index]] + items[:index] + items[index + 1:]
     later = items[index + 1:] + items[:index + 1]
     faults = []
@@ -344,6 +429,48 @@ def boot_positions(run, index):
             position = order.index(items[index])
             bm_keys(machine, ["down"] * position + ["ret"])
             expect_kernel(faults, machine, tag, what)
+    return faults
+
+
+def scenario_grub(run):
+    return boot_positions(run, 1, GRUB, grub_disk)
+
+
+def grub_table_types(machine, what, faults):
+    """The system IDs of the four primary entries that GRUB printed after its banner, or None."""
+    if not machine.wait_for_text(GRUB_BANNER, KERNEL_SECONDS):
+        faults.append(f"{what}: GRUB did not report; COM1 ends {machine.report()[-200:]!r}")
+        return None
+    machine.wait_for_text(GRUB_TABLE_END, 10)
+    report = machine.report().replace("\r", "")
+    dump = report[report.index(GRUB_BANNER):]
+    rows = {int(offset, 16): bytes.fromhex(data) for offset, data in HEXDUMP_LINE.findall(dump)}
+    if any(len(rows.get(0x1BE + 16 * slot, b"")) != 16 for slot in range(4)):
+        faults.append(f"{what}: no partition table from GRUB: {dump[:600]!r}")
+        return None
+    return [rows[0x1BE + 16 * slot][4] for slot in range(4)]
+
+
+def scenario_hiding(run):
+    """Each GRUB's entry hides the other primaries of its class, and the first one the Linux
+    partition of its hidden list as well: the GRUB it starts finds the other FAT16 partition
+    hidden (16h), the Linux one too (26h, its type kept aside) and its own visible. The next
+    boot, of the other entry, finds the roles exchanged and the Linux partition back: what was
+    hidden before is unhidden for the system that boots next."""
+    image = grub_disk(run)
+    run.install([image], [Item("GRUB2", 1, 2, hide_same_class=True, hidden=[3]),
+                          Item("GRUB1", 1, 1, hide_same_class=True)])
+    faults = []
+    for keys, tag, expected in ((["ret"], "grub2", [0x16, 0x06, 0x26, 0]),
+                                (["down", "ret"], "grub1", [0x06, 0x16, 0x83, 0])):
+        with run.machine([image]) as machine:
+            run.wait_for_menu(machine, "GRUB2")
+            bm_keys(machine, keys)
+            types = grub_table_types(machine, tag, faults)
+            if types is not None and types != expected:
+                faults.append(f"{tag}: GRUB found the types {[f'{t:02x}' for t in types]}, "
+                              f"expected {[f'{t:02x}' for t in expected]}")
+            expect_kernel(faults, machine, tag, f"{tag} after its table")
     return faults
 
 
