@@ -5,7 +5,8 @@ count down or start their default at once, and the probe boot sectors report on 
 Bochs (its own BIOS): the loader and kernel of an MBR install, with the menu it drew compared
 with the console's preview; the FAT boot program of a quick format (FAT12/16 and FAT32 copies);
 the disk swap. DOSBox (no INT 13h extensions, boot sectors entered with DL = 00h): the standard
-MBR's CHS read, an MBR install whose loader gets DL = 00h, and the floppy install.
+MBR's CHS read, an MBR install whose loader gets DL = 00h, and the floppy install. On both, a real
+SYSLINUX chained from an MBR install starts its payload.
 
 Each scenario is one or two runs with hard time limits: --bios NAME --scenario NAME.
 """
@@ -13,6 +14,7 @@ Each scenario is one or two runs with hard time limits: --bios NAME --scenario N
 import argparse
 import concurrent.futures
 import os
+import re
 import shutil
 import sys
 
@@ -20,6 +22,7 @@ import bochs_machine
 import boot_manager_boot as bm
 import dosbox_machine
 import fat_boot
+import loader_boot
 import mbr_boot
 import test_disks as td
 from qemu_machine import MachineError
@@ -27,6 +30,15 @@ from qemu_machine import MachineError
 BOCHS_SECONDS = 10
 FAT_SECONDS = 4           # the FAT boot program waits for a key: the run ends at its limit
 DOSBOX_SECONDS = 20
+SYSLINUX_SECONDS = 20
+# SYSLINUX on two FAT16 partitions of whole cylinders (16 heads, 63 sectors: the geometry that
+# Bochs and DOSBox give the image and that mkfs.fat records). Its payload is a probe boot sector
+# or a COM32 module, which a 386-class PC with 16 MiB runs, where a 64-bit Linux kernel would not.
+SYSLINUX_CYLINDERS = 50
+SYSLINUX_LAYOUT = [(0, 24, "06", "first"), (25, 49, "06", "second")]
+SYSLINUX_END = "KVN END"
+COM32_FOLDER = "/usr/lib/syslinux/modules/bios"
+COM32_MODULES = ("cat.c32", "libcom32.c32")
 
 
 def bochs_boot(run, images):
@@ -102,6 +114,95 @@ def bochs_fat_boot(run):
     return [f"{name}: {fault}" for name, result in results.items() for fault in result.result()]
 
 
+def syslinux_disk(run, payload):
+    """The disk made by the console's key scripts, SYSLINUX installed by its own installer, and a
+    menu installed into the MBR track whose default (timer 0) is the second partition. Each
+    partition's SYSLINUX starts its payload at once: payload(number) gives the label's lines and
+    the files (path, name) it needs. NOESCAPE: DOSBox's keyboard flags otherwise stop SYSLINUX
+    at its boot: prompt."""
+    loader = loader_boot.Run(run.args, os.path.basename(run.work))
+    tags = [tag for _, _, _, tag in SYSLINUX_LAYOUT]
+    files = {}
+    for number in range(1, len(tags) + 1):
+        files.update((name, path) for path, name in payload(number)[1])
+
+    def config(tag):
+        label = payload(tags.index(tag) + 1)[0]
+        return "SERIAL 0 115200\nNOESCAPE 1\nPROMPT 0\nDEFAULT payload\nLABEL payload\n" + label
+
+    image = loader.disk("disk", SYSLINUX_LAYOUT, SYSLINUX_CYLINDERS, config,
+                        files=[(path, name) for name, path in files.items()])
+    items = [loader_boot.Item(tag.upper(), 1, number) for number, tag in enumerate(tags, start=1)]
+    loader.install([image], items, timer=(2, 0))
+    return image
+
+
+def probe_payload(run):
+    """The probe as a boot sector image (.bs), probe N.bs reporting part=N."""
+    def payload(number):
+        path = run.path(f"probe{number}.bs")
+        with open(path, "wb") as f:
+            f.write(td.probe_sector(run.probe, number))
+        return f"  KERNEL probe{number}.bs\n", [(path, f"probe{number}.bs")]
+    return payload
+
+
+def mark_payload(run):
+    """SYSLINUX's COM32 module cat.c32 (with the library it needs) printing a file on COM1: the
+    partition's number, then SYSLINUX_END; SYSLINUX starts it again when it returns."""
+    def payload(number):
+        path = run.path(f"mark{number}.txt")
+        with open(path, "w") as f:
+            f.write(f"PAYLOAD part={number:02}\n{SYSLINUX_END}\n")
+        files = [(path, f"mark{number}.txt")]
+        for module in COM32_MODULES:
+            source = os.path.join(COM32_FOLDER, module)
+            if not os.path.exists(source):
+                raise loader_boot.Skip(f"{source}: not installed (scripts/install-deps installs "
+                                       "syslinux-common)")
+            files.append((source, module))
+        return f"  COM32 cat.c32\n  APPEND mark{number}.txt\n", files
+    return payload
+
+
+def syslinux_faults(report, started):
+    """SYSLINUX's banner on COM1, then what it started (a match at its place in the report)."""
+    banner = loader_boot.LOADER_BANNER.search(report)
+    if banner is None:
+        return [f"no SYSLINUX banner on COM1: {report[-300:]!r}"]
+    if started is None:
+        return [f"SYSLINUX started no payload; COM1 ends {report[-300:]!r}"]
+    if started.start() < banner.start():
+        return ["the payload reported before SYSLINUX"]
+    return []
+
+
+def bochs_syslinux(run):
+    """SYSLINUX from an MBR install on Bochs's BIOS, starting the probe as a boot sector: the
+    second partition's, entered with SYSLINUX's drive 80h."""
+    image = syslinux_disk(run, probe_payload(run))
+    report, _ = bochs_machine.run(run.args.bochs, run.work, [image], SYSLINUX_SECONDS)
+    probe = bm.PROBE.search(report)
+    faults = syslinux_faults(report, probe)
+    if not faults:
+        bm.expect(faults, probe, part="02", dl="80")
+    return faults
+
+
+def dosbox_syslinux(run):
+    """SYSLINUX from an MBR install on DOSBox, whose BIOS has no INT 13h extensions: it reads by
+    CHS with the geometry of INT 13h 08h, and runs the second partition's COM32 payload. (A boot
+    sector image that SYSLINUX starts on DOSBox runs with 0:7C00 still holding SYSLINUX's own
+    boot sector, so the probe cannot be the payload there.)"""
+    image = syslinux_disk(run, mark_payload(run))
+    report = dosbox_machine.run(run.args.dosbox, run.work, image, SYSLINUX_SECONDS,
+                                end=SYSLINUX_END)
+    faults = syslinux_faults(report, re.search(r"PAYLOAD part=(\d+)", report))
+    if not faults and "PAYLOAD part=02" not in report:
+        faults.append(f"the wrong partition's SYSLINUX started: {report[-300:]!r}")
+    return faults
+
+
 def dosbox_report(run, images, floppy=None):
     report = dosbox_machine.run(run.args.dosbox, run.work, images[0], DOSBOX_SECONDS,
                                 floppy=floppy)
@@ -150,9 +251,9 @@ def dosbox_floppy(run):
 
 SCENARIOS = {
     "bochs": {"manager_mbr": bochs_manager_mbr, "disk_swap": bochs_disk_swap,
-              "fat_boot": bochs_fat_boot},
+              "fat_boot": bochs_fat_boot, "syslinux": bochs_syslinux},
     "dosbox": {"standard_mbr": dosbox_standard_mbr, "manager_mbr": dosbox_manager_mbr,
-               "floppy": dosbox_floppy},
+               "floppy": dosbox_floppy, "syslinux": dosbox_syslinux},
 }
 
 
@@ -176,6 +277,9 @@ def main():
     shutil.rmtree(os.path.join(args.work_dir, name), ignore_errors=True)
     try:
         faults = scenario(bm.Run(args, name))
+    except loader_boot.Skip as reason:
+        print(f"{name}: skipped: {reason}")
+        return loader_boot.SKIPPED
     except (MachineError, bochs_machine.BochsError, dosbox_machine.DosboxError) as error:
         faults = [str(error)]
     return bm.print_verdict(name, faults)

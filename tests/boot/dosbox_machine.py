@@ -37,9 +37,9 @@ class DosboxError(Exception):
     pass
 
 
-def run(dosbox, directory, disk, seconds, floppy=None):
+def run(dosbox, directory, disk, seconds, floppy=None, end=END):
     """Boots the disk (whole cylinders of 16 heads and 63 sectors), or the floppy image with the
-    disk beside it; the serial report."""
+    disk beside it; the serial report, up to the text end or the time limit."""
     if not shutil.which(dosbox):
         raise DosboxError(f"{dosbox}: not installed (scripts/install-deps installs DOSBox)")
     cylinders = os.path.getsize(disk) // (HEADS * SECTORS * 512)
@@ -66,7 +66,7 @@ def run(dosbox, directory, disk, seconds, floppy=None):
         except socket.timeout:
             raise DosboxError("DOSBox did not connect its serial port") from None
         with connection:
-            while END.encode() not in report:
+            while end.encode() not in report:
                 remaining = deadline - time.monotonic()
                 if remaining <= 0:
                     break

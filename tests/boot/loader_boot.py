@@ -229,11 +229,14 @@ class Run:
                               cwd=self.work, capture_output=True, timeout=CONSOLE_SECONDS,
                               stdin=subprocess.DEVNULL)
 
-    def disk(self, name, layout, cylinders, config):
+    def disk(self, name, layout, cylinders, config, files=None):
         """A sparse image partitioned by the console, each partition with its loader, config(tag)
-        as the loader's configuration, the kernel and memtest86+ beside it."""
+        as the loader's configuration, and beside it files, (source, name) pairs: by default the
+        kernel and memtest86+."""
         need("mkfs.fat", "mcopy", "sfdisk")
-        kernel = fetch_kernel(self.args.kernel_cache)
+        if files is None:
+            files = [(fetch_kernel(self.args.kernel_cache), "vmlinuz")]
+            files += [(MEMTEST, "memtest")] if os.path.exists(MEMTEST) else []
         image = self.path(f"{name}.img")
         with open(image, "wb") as f:
             f.truncate(cylinders * CYLINDER * 512)
@@ -244,8 +247,6 @@ class Run:
         if len(starts) != len(layout):
             raise MachineError(f"the console made {len(starts)} partitions on {name}: {table}")
         for number, (start, size, (_, _, _, tag)) in enumerate(zip(starts, sizes, layout), 1):
-            files = [(kernel, "vmlinuz")] + ([(MEMTEST, "memtest")] if os.path.exists(MEMTEST)
-                                             else [])
             if tag is None:
                 continue
             if tag == "ext2":
