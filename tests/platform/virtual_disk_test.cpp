@@ -982,6 +982,46 @@ TEST_F(VirtualDisk, StreamsOfSmallRequestsReadWhatWasWrittenInBothDirections) {
   }
 }
 
+// A copy whose buffer the program changes between the read and the write (a byte patched, a
+// chunk zeroed as a failed read is) writes what the buffer holds; and sectors copied a moment
+// before keep what they were copied from when their source is overwritten before the sync.
+TEST_F(VirtualDisk, CopiesThroughOneBufferWriteWhatTheBufferHolds) {
+  constexpr uint32_t SECTORS = 9000;
+  struct Case {
+    const char* what;
+    uint32_t source, target, count;
+    bool fromTheEnd;
+  };
+  const Case cases[] = {
+      {"up, copied from the end", 100, 5000, 3000, true},
+      {"down, copied from the start", 5000, 100, 3000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempImage image(SECTORS, 0);
+    image.Write(0, Stamped(0, SECTORS));
+    AddDisk(image);
+    std::vector<uint8_t> expected = Stamped(0, SECTORS);
+    std::vector<uint8_t> chunk(10 * 512);
+    uint32_t offset = 0;
+    for (uint32_t done = 0, k = 0; done < c.count; done += 10, ++k) {
+      offset = c.fromTheEnd ? c.count - done - 10 : done;
+      ASSERT_EQ(Extended(0x42, c.source + offset, 10, chunk.data()), 0);
+      if (k % 7 == 3) chunk[511] ^= 0xFF;
+      if (k % 11 == 5) std::fill(chunk.begin(), chunk.end(), 0);
+      ASSERT_EQ(Extended(0x43, c.target + offset, 10, chunk.data()), 0);
+      std::copy(chunk.begin(), chunk.end(), expected.begin() + (c.target + offset) * 512);
+    }
+    // The last chunk's source, which the drive still holds, takes other data.
+    std::vector<uint8_t> other(10 * 512, 0xA5);
+    ASSERT_EQ(Extended(0x43, c.source + offset, 10, other.data()), 0);
+    std::copy(other.begin(), other.end(), expected.begin() + (c.source + offset) * 512);
+    EXPECT_EQ(vpc::SyncDrive(HD0), 0);
+    EXPECT_EQ(OnFile(image, 0, SECTORS), expected);
+    vpc::RemoveDrives();
+  }
+}
+
 // Writes may wait in the drive until a sync, but only where the file has its space already: on
 // an image with holes a write that finds the host's file system full fails in the BIOS call.
 TEST_F(VirtualDisk, WritesWaitForASyncOnlyWhereTheFileHasItsSpace) {

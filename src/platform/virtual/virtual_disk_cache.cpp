@@ -122,15 +122,13 @@ Lane& LaneOf(std::unique_ptr<Lane>& lane) {
   return *lane;
 }
 
-// The run starts on its way to the file once the one before it landed.
-void HandOff(VirtualDrive& d) {
+// The flying run starts on its way to the file.
+void StartFlight(VirtualDrive& d) {
   DriveCache& c = d.cache;
-  if (c.runCount == 0) return;
-  Land(d);
-  std::swap(c.run, c.flying);
   c.flightFirst = c.runFirst;
   c.flightCount = c.runCount;
   c.runCount = 0;
+  c.runInWindow = false;
   int fd = d.fd;
   uint8_t* data = c.flying.data() + Bytes(c.flightFirst - c.runBase);
   size_t bytes = Bytes(c.flightCount);
@@ -138,6 +136,33 @@ void HandOff(VirtualDrive& d) {
   LaneOf(c.writer).Start([=] {
     return MoveAll(fd, true, data, bytes, offset) ? 0 : errno != 0 ? errno : EIO;
   });
+}
+
+// The run starts on its way to the file once the one before it landed. A run in the window is
+// copied out of it, since the window stays.
+void HandOff(VirtualDrive& d) {
+  DriveCache& c = d.cache;
+  if (c.runCount == 0) return;
+  Land(d);
+  if (c.runInWindow) {
+    c.flying.resize(Bytes(WINDOW_SECTORS));
+    size_t at = Bytes(c.runFirst - c.runBase);
+    std::memcpy(c.flying.data() + at, c.window.data() + at, Bytes(c.runCount));
+  } else {
+    std::swap(c.run, c.flying);
+  }
+  StartFlight(d);
+}
+
+// Before the window buffer takes other sectors: a run in it flies from it as it is, and the
+// buffer of the run before becomes the window's.
+void HandOffWindow(VirtualDrive& d) {
+  DriveCache& c = d.cache;
+  if (c.runCount == 0 || !c.runInWindow) return;
+  Land(d);
+  std::swap(c.window, c.flying);
+  c.windowCount = 0;
+  StartFlight(d);
 }
 
 // What a transfer of [first, first + count) at the file itself must come after.
@@ -176,6 +201,7 @@ void ReadAhead(VirtualDrive& d, bool down) {
 // system could not read all of the window.
 bool LoadWindow(VirtualDrive& d, uint64_t lba, uint32_t count, bool down) {
   DriveCache& c = d.cache;
+  HandOffWindow(d);
   if (Holds(c.aheadFirst, c.aheadCount, lba, count) && LandAhead(c)) {
     std::swap(c.window, c.aheadBlock);
     c.windowFirst = c.aheadFirst;
@@ -234,12 +260,28 @@ bool ReadThrough(VirtualDrive& d, uint64_t lba, uint32_t count, uint8_t* buffer)
   return MoveAll(d.fd, false, buffer, Bytes(count), ByteOffset(lba));
 }
 
+// Whether the write of [lba, lba + count) carries the sectors that the last read took from the
+// window, unchanged, to a place outside it: a copy, which the window itself can write out.
+bool CopiesWindow(const DriveCache& c, uint64_t lba, uint32_t count, const uint8_t* buffer) {
+  return c.hasAllSpace && count == c.lastCount &&
+         Holds(c.windowFirst, c.windowCount, c.lastFirst, count) &&
+         !Overlaps(lba, count, c.windowFirst, c.windowCount) &&
+         std::memcmp(buffer, c.window.data() + Bytes(c.lastFirst - c.windowFirst), Bytes(count)) ==
+             0;
+}
+
 bool CachedWrite(VirtualDrive& d, uint64_t lba, uint32_t count, const uint8_t* buffer) {
   DriveCache& c = d.cache;
+  bool copy = CopiesWindow(c, lba, count, buffer);
+  // A run in the window needs its sectors there as they were until it is written. Its base is
+  // where the window's first sector goes, and may lie below sector 0 (the sums wrap alike).
+  uint64_t base = c.windowFirst + lba - c.lastFirst;
+  if (c.runInWindow && Overlaps(lba, count, c.windowFirst, c.windowCount)) HandOff(d);
   KeepInWindow(c, lba, count, buffer);
   if (Overlaps(lba, count, c.aheadFirst, c.aheadCount)) DropAhead(c);
-  bool joins = c.runCount != 0 && lba <= c.runFirst + c.runCount && c.runFirst <= lba + count &&
-               Holds(c.runBase, RUN_SECTORS, lba, count);
+  bool touches = c.runCount != 0 && lba <= c.runFirst + c.runCount && c.runFirst <= lba + count;
+  bool joins = touches && (copy ? c.runInWindow && c.runBase == base
+                                : !c.runInWindow && Holds(c.runBase, RUN_SECTORS, lba, count));
   if (!joins) {
     bool down = c.runCount != 0 && lba < c.runFirst;
     HandOff(d);
@@ -252,11 +294,16 @@ bool CachedWrite(VirtualDrive& d, uint64_t lba, uint32_t count, const uint8_t* b
       c.windowCount = 0;
       return false;
     }
-    c.run.resize(Bytes(RUN_SECTORS));
-    c.runBase = PlaceBlock(d, lba, count, RUN_SECTORS, down);
+    c.runInWindow = copy;
+    if (copy) {
+      c.runBase = base;
+    } else {
+      c.run.resize(Bytes(RUN_SECTORS));
+      c.runBase = PlaceBlock(d, lba, count, RUN_SECTORS, down);
+    }
     c.runFirst = lba;
   }
-  std::memcpy(c.run.data() + Bytes(lba - c.runBase), buffer, Bytes(count));
+  if (!copy) std::memcpy(c.run.data() + Bytes(lba - c.runBase), buffer, Bytes(count));
   uint64_t end = std::max(c.runFirst + c.runCount, lba + count);
   c.runFirst = std::min(c.runFirst, lba);
   c.runCount = static_cast<uint32_t>(end - c.runFirst);

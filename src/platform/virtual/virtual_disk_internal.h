@@ -36,7 +36,10 @@ struct DriveCache {
   std::vector<uint8_t> run;      // sectors runBase.., of which runFirst.. are written, not yet on
   uint64_t runBase = 0;          // the file
   uint64_t runFirst = 0;
-  uint32_t runCount = 0;        // 0: none
+  uint32_t runCount = 0;  // 0: none
+  // The run's sectors are the window's own, which the program wrote elsewhere unchanged: they
+  // lie in the window buffer from runBase on, and are written from it.
+  bool runInWindow = false;
   std::vector<uint8_t> flying;  // the run before, being written: flightFirst.. at their place
   uint64_t flightFirst = 0;
   uint32_t flightCount = 0;      // 0: none
