@@ -11,10 +11,11 @@ find_program(KORVANA_METAL_LD NAMES ld.bfd ld REQUIRED)
 find_program(KORVANA_METAL_OBJCOPY objcopy REQUIRED)
 
 # 80386 code for 16-bit segments; no floating point, no unwinding, no static initialisation.
+# KORVANA_METAL gives platform/pc.h the real PC's inline memory and port accessors.
 set(KORVANA_METAL_CXX_FLAGS
     -m16 -march=i386 -mgeneral-regs-only -mpreferred-stack-boundary=2
     -ffreestanding -fno-pic -fno-pie -fno-exceptions -fno-rtti -fno-threadsafe-statics
-    -fno-stack-protector -fno-asynchronous-unwind-tables -nostdlib -Os
+    -fno-stack-protector -fno-asynchronous-unwind-tables -nostdlib -Os -DKORVANA_METAL
     -ffunction-sections -fdata-sections
     -std=c++20 ${KORVANA_WARNINGS} -fexec-charset=BIG5)
 

@@ -79,11 +79,18 @@ inline FarPtr FarAdd(FarPtr p, uint16_t bytes) {
 // a disk address packet). Valid until the next interrupt call returns.
 FarPtr FarOf(const void* p);
 
-// Memory reached through a segment: the BIOS data area, video memory, a vector's target.
+// Memory reached through a segment: the BIOS data area, video memory, a vector's target; and the
+// I/O ports. The boot kernel has them inline.
+#ifdef KORVANA_METAL
+#include "platform/metal/metal_access.h"
+#else
 uint8_t FarPeek8(FarPtr p);
 uint16_t FarPeek16(FarPtr p);
 void FarPoke8(FarPtr p, uint8_t value);
 void FarPoke16(FarPtr p, uint16_t value);
+uint8_t inb(uint16_t port);
+void outb(uint16_t port, uint8_t value);
+#endif
 
 // Loads AX-DI and BP from regs and, when sregs is given, ES and DS from it; pushes the flags and
 // far-calls the address in interrupt vector n; stores AX-DI, BP, carry and flags into regs, ES and
@@ -108,9 +115,6 @@ void SetVector(uint8_t n, FarPtr address);  // with interrupts disabled for the 
 // status when they may be lost. On a real PC an INT 13h write returns when the drive has the
 // data, so there is nothing to do; the virtual PC's drives are host files behind a page cache.
 uint8_t FlushDisk(uint8_t drive);
-
-uint8_t inb(uint16_t port);
-void outb(uint16_t port, uint8_t value);
 
 void DisableInterrupts();
 void EnableInterrupts();

@@ -24,6 +24,43 @@ bool JoinsRowBelow(uint8_t ch) {
 
 constexpr uint16_t VERTICAL_LINE = 0x78A2;  // "│", A2h 78h
 
+// One 8-pixel column of a cell, painted row by row in write mode 2 with the bit mask register
+// selected. The column's top byte is first painted all background and read back, which leaves
+// the background colour in every latch; each row then needs a single write of the foreground
+// through the row's bits as the mask, the latches giving the background to every other pixel.
+// The mask register is written only when a row's bits differ from the row above.
+struct Column {
+  FarPtr address;
+  uint8_t foreground;
+  uint8_t mask;
+};
+
+Column StartColumn(int px, int top, uint8_t attr) {
+  FarPtr address = VideoAddress(px, top);
+  outb(VGA_GC_DATA, 0xFF);
+  FarPoke8(address, static_cast<uint8_t>(attr >> 4));
+  FarPeek8(address);
+  return {address, static_cast<uint8_t>(attr & 0x0F), 0xFF};
+}
+
+void PaintRow(Column& column, uint8_t bits) {
+  if (bits != column.mask) {
+    outb(VGA_GC_DATA, bits);
+    column.mask = bits;
+  }
+  FarPoke8(column.address, column.foreground);
+  column.address = FarAdd(column.address, VGA_BYTES_PER_ROW);
+}
+
+// A glyph column of 15 rows (every step-th byte from rows), then its fill rows: the last row's
+// bits again when the character joins the row below, else background.
+void PaintGlyphColumn(int px, int top, uint8_t attr, const uint8_t* rows, int step, bool joins) {
+  Column column = StartColumn(px, top, attr);
+  for (int row = 0; row < GLYPH_ROWS; ++row) PaintRow(column, rows[row * step]);
+  uint8_t fill = joins ? rows[(GLYPH_ROWS - 1) * step] : 0;
+  for (int row = 0; row < FILL_ROWS; ++row) PaintRow(column, fill);
+}
+
 }  // namespace
 
 void SelectWriteMode2() {
@@ -46,15 +83,14 @@ void PlotByte(int px, int py, uint8_t attr, uint8_t bits) {
 
 void DrawNarrowChar(uint8_t ch, int x, int y, uint8_t attr) {
   FarPtr glyph = FarAdd(gs_RomFont, static_cast<uint16_t>(ch * 16));
-  int px = x * CELL_WIDTH;
-  int top = y * CELL_HEIGHT;
+  SelectWriteMode2();
+  Column column = StartColumn(x * CELL_WIDTH, y * CELL_HEIGHT, attr);
   for (int row = 0; row < GLYPH_ROWS; ++row) {
-    PlotByte(px, top + row, attr, FarPeek8(FarAdd(glyph, static_cast<uint16_t>(row))));
+    PaintRow(column, FarPeek8(FarAdd(glyph, static_cast<uint16_t>(row))));
   }
   bool joins = JoinsRowBelow(ch);
   for (int row = 0; row < FILL_ROWS; ++row) {
-    uint8_t bits = joins ? FarPeek8(FarAdd(glyph, static_cast<uint16_t>(11 + row))) : 0;
-    PlotByte(px, top + GLYPH_ROWS + row, attr, bits);
+    PaintRow(column, joins ? FarPeek8(FarAdd(glyph, static_cast<uint16_t>(11 + row))) : 0);
   }
 }
 
@@ -67,15 +103,8 @@ void DrawWideChar(uint16_t pair, int x, int y, uint8_t leftAttr, uint8_t rightAt
   }
   int px = x * CELL_WIDTH;
   int top = y * CELL_HEIGHT;
-  for (int row = 0; row < GLYPH_ROWS; ++row) {
-    PlotByte(px, top + row, leftAttr, glyph->rows[row * 2]);
-    PlotByte(px + CELL_WIDTH, top + row, rightAttr, glyph->rows[row * 2 + 1]);
-  }
   bool joins = pair == VERTICAL_LINE;
-  uint8_t left = joins ? glyph->rows[(GLYPH_ROWS - 1) * 2] : 0;
-  uint8_t right = joins ? glyph->rows[(GLYPH_ROWS - 1) * 2 + 1] : 0;
-  for (int row = 0; row < FILL_ROWS; ++row) {
-    PlotByte(px, top + GLYPH_ROWS + row, leftAttr, left);
-    PlotByte(px + CELL_WIDTH, top + GLYPH_ROWS + row, rightAttr, right);
-  }
+  SelectWriteMode2();
+  PaintGlyphColumn(px, top, leftAttr, glyph->rows, 2, joins);
+  PaintGlyphColumn(px + CELL_WIDTH, top, rightAttr, glyph->rows + 1, 2, joins);
 }
