@@ -1,8 +1,12 @@
 // The every-head boot-object search of a 32 GiB sparse image, as the partition tool runs it
-// (menu, questions, screen, key checks), against a plain C loop that preads the same sectors in
-// the same order (sector 1 of every track); prints both times and their ratio.
+// (menu, questions, screen, key checks) with the keyboard fed the way the terminal front end
+// feeds it, against a plain C loop that preads the same sectors in the same order (sector 1 of
+// every track); prints both times and their ratio. A wait of the front end during the search
+// misses the target.
+//
+//   boot_object_search_bench [DIRECTORY [ROUNDS]]
 #include <fcntl.h>
-#include <time.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,8 +20,10 @@
 #include "bench_timing.h"
 #include "bios/keyboard.h"
 #include "disk/drives.h"
+#include "host/front_end_waits.h"
 #include "partition/partition_list.h"
 #include "partition/partition_tool.h"
+#include "platform/virtual/virtual_clock.h"
 #include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_dos_console.h"
 #include "platform/virtual/virtual_keyboard.h"
@@ -31,7 +37,12 @@ namespace {
 constexpr uint64_t IMAGE_BYTES = uint64_t{32} << 30;
 constexpr double TARGET_RATIO = 1.2;
 
+LiveWaits gs_Waits;
 std::deque<uint16_t> gs_Keys;
+uint64_t gs_Sleeps;  // waits of the front end while the program was at work
+int gs_EmptyTurns;   // turns after the last key
+// Turns after the last key after which the program is taken to wait for one.
+constexpr int STUCK_TURNS = 100;
 
 // Whether the message line says that the search is over.
 bool SearchOver() {
@@ -40,18 +51,29 @@ bool SearchOver() {
   return line.find("搜 尋 完 畢 ！") != std::string::npos;
 }
 
-// The keys of the menu and the questions as the program asks; the last one, for the end of the
-// search, only once it is over: the key checks of the search itself find none, as when nobody
-// types.
-void KeySource(vpc::KeyWait why) {
-  if (gs_Keys.empty()) {
-    if (why == vpc::KeyWait::POLL) return;
-    std::fprintf(stderr, "the search waits for a key the benchmark does not have\n");
-    std::exit(1);
+// The terminal front end's turn, with a user who types the keys of the menu and the questions as
+// the program looks for them, and the last one, for the end of the search, once it is over: the
+// key checks of the search itself find none, as when nobody types.
+void TerminalTurn(vpc::KeyWait why) {
+  gs_Waits.PassTime();
+  int timeout = gs_Waits.Timeout(why);
+  bool held = gs_Keys.size() == 1 && !SearchOver();
+  if (gs_Keys.empty() || held) {
+    // A program that waits for a key the benchmark does not give would wait for ever.
+    if (why == vpc::KeyWait::READ || (gs_Keys.empty() && ++gs_EmptyTurns > STUCK_TURNS)) {
+      std::fprintf(stderr, held ? "the search waits for a key before it is over\n"
+                                : "the search waits for a key the benchmark does not have\n");
+      std::exit(1);
+    }
+    if (timeout > 0) {
+      ++gs_Sleeps;
+      poll(nullptr, 0, timeout);
+    }
+  } else {
+    vpc::PushKey(gs_Keys.front());
+    gs_Keys.pop_front();
   }
-  if (gs_Keys.size() == 1 && !SearchOver()) return;
-  vpc::PushKey(gs_Keys.front());
-  gs_Keys.pop_front();
+  gs_Waits.Returned();
 }
 
 // A sparse image with a boot sector on a few tracks, so that the search also lists something.
@@ -69,12 +91,12 @@ bool MakeImage(const std::string& path) {
   return ok;
 }
 
-double TimeSearch(const std::string& path, uint32_t* cylinders, uint32_t* heads) {
+Timing TimeSearch(const std::string& path, uint32_t* cylinders, uint32_t* heads) {
   vpc::Reset();
   vpc::AttachVideo();
   vpc::AttachKeyboard();
+  vpc::AttachClock();
   vpc::AttachDosConsole();
-  vpc::SetKeySource(KeySource);
   AttachImage(path);
   ScreenStart();
   ReadPartitionTables(HardDisk(1), &gs_PartList, 1);
@@ -82,9 +104,13 @@ double TimeSearch(const std::string& path, uint32_t* cylinders, uint32_t* heads)
   *heads = gs_WorkDrive->lastHead + 1;
   // The search item, no file, every head; a key after the end.
   gs_Keys = {'1', 'n', 'y', KEY_ENTER};
-  double start = Now();
+  gs_EmptyTurns = 0;
+  gs_Waits.Restart();
+  vpc::SetKeySource(TerminalTurn);
+  Stopwatch watch;
   BootObjectsMenu(&gs_PartList);
-  double seconds = Now() - start;
+  Timing taken = watch.Elapsed();
+  vpc::SetKeySource(nullptr);
   ScreenStop();
   FreeDrives();
   vpc::RemoveDrives();
@@ -92,15 +118,15 @@ double TimeSearch(const std::string& path, uint32_t* cylinders, uint32_t* heads)
     std::fprintf(stderr, "the search did not take its keys\n");
     std::exit(1);
   }
-  return seconds;
+  return taken;
 }
 
-double TimeLoop(const std::string& path, uint32_t cylinders, uint32_t heads) {
+Timing TimeLoop(const std::string& path, uint32_t cylinders, uint32_t heads) {
   int fd = open(path.c_str(), O_RDONLY);
   if (fd < 0) std::exit(1);
   uint8_t sector[512];
   unsigned found = 0;
-  double start = Now();
+  Stopwatch watch;
   for (uint64_t c = 0; c < cylinders; ++c) {
     for (uint64_t h = 0; h < heads; ++h) {
       off_t at = static_cast<off_t>(((c * heads + h) * 63) * 512);
@@ -108,38 +134,39 @@ double TimeLoop(const std::string& path, uint32_t cylinders, uint32_t heads) {
       if (sector[510] == 0x55 && sector[511] == 0xAA) ++found;
     }
   }
-  double seconds = Now() - start;
+  Timing taken = watch.Elapsed();
   close(fd);
   if (found != 3) {
     std::fprintf(stderr, "the loop found %u signed sectors, not 3\n", found);
     std::exit(1);
   }
-  return seconds;
+  return taken;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string dir = argc > 1 ? argv[1] : "/tmp";
-  int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+  int rounds = RoundsArgument(argc, argv, 2);
   std::string path = dir + "/boot_object_search_bench.img";
   if (!MakeImage(path)) {
     std::fprintf(stderr, "cannot make %s\n", path.c_str());
     return 1;
   }
   uint32_t cylinders = 0, heads = 0;
-  std::vector<double> ours, loop;
+  std::vector<Timing> ours, loop;
   TimeSearch(path, &cylinders, &heads);  // warm the page cache for both
   for (int i = 0; i < rounds; ++i) {
     ours.push_back(TimeSearch(path, &cylinders, &heads));
     loop.push_back(TimeLoop(path, cylinders, heads));
   }
   unlink(path.c_str());
-  double ratio = Median(ours) / Median(loop);
-  std::printf("boot-object search, every head, 32 GiB (%u x %u tracks): %.3f s (median of %d)\n",
-              cylinders, heads, Median(ours), rounds);
-  std::printf("pread loop over the same sectors:                  %.3f s\n", Median(loop));
-  std::printf("ratio %.2f (target at most %.2f): %s\n", ratio, TARGET_RATIO,
-              ratio <= TARGET_RATIO ? "met" : "NOT met");
-  return ratio <= TARGET_RATIO ? 0 : 1;
+  std::printf("boot-object search, every head, 32 GiB (%u x %u tracks): %s, medians of %d\n",
+              cylinders, heads, Seconds(Median(ours)).c_str(), rounds);
+  std::printf("pread loop over the same sectors:                  %s\n",
+              Seconds(Median(loop)).c_str());
+  std::string fault;
+  if (gs_Sleeps != 0) fault = "the front end waited " + std::to_string(gs_Sleeps) + " times";
+  double ratio = Median(ours).wall / Median(loop).wall;
+  return Verdict("boot_object_search", "pread_loop", ratio, TARGET_RATIO, fault) ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 // Moves 256 MiB inside a disk image with CopySectors, and the same move with
 // `dd bs=5120 conv=notrunc`, side by side; prints both times and their ratio.
+//
+//   copy_sectors_bench [DIRECTORY [ROUNDS]]
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
@@ -40,22 +42,22 @@ bool MakeImage(const std::string& path) {
   return true;
 }
 
-double TimeCopySectors(const std::string& path) {
+Timing TimeCopySectors(const std::string& path) {
   vpc::Reset();
   AttachImage(path);
-  double start = Now();
+  Stopwatch watch;
   int result = CopySectors(HardDisk(1), SOURCE_LBA, TARGET_LBA, COUNT);
-  double seconds = Now() - start;
+  Timing taken = watch.Elapsed();
   FreeDrives();
   vpc::RemoveDrives();
   if (result != 0) {
     std::fprintf(stderr, "CopySectors failed: %02Xh\n", result);
     std::exit(1);
   }
-  return seconds;
+  return taken;
 }
 
-double TimeDd(const std::string& path) {
+Timing TimeDd(const std::string& path) {
   std::string command = "dd if='" + path + "' of='" + path +
                         "' bs=5120 conv=notrunc skip=" + std::to_string(SOURCE_LBA / 10) +
                         " seek=" + std::to_string(TARGET_LBA / 10) +
@@ -67,24 +69,22 @@ double TimeDd(const std::string& path) {
 
 int main(int argc, char** argv) {
   std::string dir = argc > 1 ? argv[1] : "/tmp";
-  int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  int rounds = RoundsArgument(argc, argv, 2);
   std::string path = dir + "/copy_sectors_bench.img";
   if (!MakeImage(path)) {
     std::fprintf(stderr, "cannot make %s\n", path.c_str());
     return 1;
   }
-  std::vector<double> ours, dd;
+  std::vector<Timing> ours, dd;
   TimeDd(path);  // warm the page cache for both
   for (int i = 0; i < rounds; ++i) {
     ours.push_back(TimeCopySectors(path));
     dd.push_back(TimeDd(path));
   }
   unlink(path.c_str());
-  double ratio = Median(ours) / Median(dd);
-  std::printf("CopySectors, 256 MiB in 10-sector chunks: %.3f s (median of %d)\n", Median(ours),
-              rounds);
-  std::printf("dd bs=5120 conv=notrunc, the same move:   %.3f s\n", Median(dd));
-  std::printf("ratio %.2f (target at most %.2f): %s\n", ratio, TARGET_RATIO,
-              ratio <= TARGET_RATIO ? "met" : "NOT met");
-  return ratio <= TARGET_RATIO ? 0 : 1;
+  std::printf("CopySectors, 256 MiB in 10-sector chunks: %s, medians of %d\n",
+              Seconds(Median(ours)).c_str(), rounds);
+  std::printf("dd bs=5120 conv=notrunc, the same move:   %s\n", Seconds(Median(dd)).c_str());
+  double ratio = Median(ours).wall / Median(dd).wall;
+  return Verdict("copy_sectors", "dd_bs=5120", ratio, TARGET_RATIO) ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 // volume, and `fsck.fat -n` on the same volume, side by side; prints both times, their ratio
 // and both counts. The volume is made by mkfs.fat and then filled by one file whose chain holds
 // every cluster, written straight into both FATs and the root directory.
+//
+//   fsinfo_count_bench [DIRECTORY [ROUNDS]]
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -60,7 +62,7 @@ void MakeFullVolume(const std::string& path) {
   close(fd);
 }
 
-double TimeCount(const std::string& path, uint32_t* freeCount) {
+Timing TimeCount(const std::string& path, uint32_t* freeCount) {
   vpc::Reset();
   AttachImage(path);
   SetWorkDrive(HardDisk(1));
@@ -71,36 +73,36 @@ double TimeCount(const std::string& path, uint32_t* freeCount) {
   volume.endCylinder = CYLINDERS - 1;
   static uint8_t boot[512], info[512];
   if (ReadSectors(0, 1, boot) != 0) Fail("cannot read the boot sector");
-  double start = Now();
+  Stopwatch watch;
   int result = BuildFsInfo(&volume, boot, info, 0);
-  double seconds = Now() - start;
+  Timing taken = watch.Elapsed();
   FreeDrives();
   vpc::RemoveDrives();
   if (result != 0) Fail("BuildFsInfo refused the volume");
   *freeCount = ReadDword(info + FSINFO_FREE_COUNT);
-  return seconds;
+  return taken;
 }
 
-double TimeFsck(const std::string& path, std::string* summary) {
+Timing TimeFsck(const std::string& path, std::string* summary) {
   std::string command = "fsck.fat -n '" + path + "' 2>&1 | tail -1";
-  double start = Now();
+  Stopwatch watch;
   FILE* pipe = popen(command.c_str(), "r");
   char line[256] = "";
   if (pipe == nullptr || std::fgets(line, sizeof line, pipe) == nullptr) Fail("fsck.fat failed");
   pclose(pipe);
-  double seconds = Now() - start;
+  Timing taken = watch.Elapsed();
   *summary = line;
-  return seconds;
+  return taken;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string dir = argc > 1 ? argv[1] : "/tmp";
-  int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  int rounds = RoundsArgument(argc, argv, 2);
   std::string path = dir + "/fsinfo_count_bench.img";
   MakeFullVolume(path);
-  std::vector<double> ours, fsck;
+  std::vector<Timing> ours, fsck;
   uint32_t freeCount = 0;
   std::string summary;
   TimeFsck(path, &summary);  // warm the page cache for both
@@ -109,11 +111,10 @@ int main(int argc, char** argv) {
     fsck.push_back(TimeFsck(path, &summary));
   }
   unlink(path.c_str());
-  double ratio = Median(ours) / Median(fsck);
-  std::printf("FSInfo count, full 2 GiB FAT32: %.3f s (median of %d), %u free\n", Median(ours),
-              rounds, freeCount);
-  std::printf("fsck.fat -n, the same volume:   %.3f s, %s", Median(fsck), summary.c_str());
-  std::printf("ratio %.2f (target at most %.2f): %s\n", ratio, TARGET_RATIO,
-              ratio <= TARGET_RATIO ? "met" : "NOT met");
-  return ratio <= TARGET_RATIO ? 0 : 1;
+  std::printf("FSInfo count, full 2 GiB FAT32: %s, medians of %d, %u free\n",
+              Seconds(Median(ours)).c_str(), rounds, freeCount);
+  std::printf("fsck.fat -n, the same volume:   %s, %s", Seconds(Median(fsck)).c_str(),
+              summary.c_str());
+  double ratio = Median(ours).wall / Median(fsck).wall;
+  return Verdict("fsinfo_count", "fsck.fat_-n", ratio, TARGET_RATIO) ? 0 : 1;
 }

@@ -1,9 +1,13 @@
 // Guesses a second that an attacker who has read a boot menu gets on one core of this machine,
 // against the unsalted one-compression form of earlier menus and against the stretched form,
 // both with the kernel's own SHA-256; and what that means for trying every password of 6 and of
-// 8 printable characters on 16 cores.
+// 8 printable characters on 16 cores. Each round measures both forms in turn; the figures are
+// the medians. There is no target: the summary line gives how many times a guess costs more.
+//
+//   password_guess_bench [ROUNDS]
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "bench_timing.h"
 #include "bootedit/item_settings.h"
@@ -57,7 +61,8 @@ void Show(const char* form, double rate) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  int rounds = RoundsArgument(argc, argv, 1);
   const uint8_t salt[PASSWORD_SALT_SIZE] = {0x3C, 0x91, 0x07, 0xE2};
   PasswordBlock stretched;
   SetPasswordBlock(&stretched, "zz~~zz~~", salt);
@@ -66,12 +71,18 @@ int main() {
   ScrambleUnsalted(target, 0x5A, reinterpret_cast<uint8_t*>(&unsalted));
   unsalted.seed = 0x5A;
 
-  double old = Rate(unsalted, false, 5000000);
-  double now = Rate(stretched, true, STRETCHED_GUESSES);
+  std::vector<double> olds, nows;
+  for (int i = 0; i < rounds; ++i) {
+    olds.push_back(Rate(unsalted, false, 5000000));
+    nows.push_back(Rate(stretched, true, STRETCHED_GUESSES));
+  }
+  double old = Median(olds), now = Median(nows);
+  std::printf("medians of %d rounds\n", rounds);
   Show("unsalted, one compression:", old);
   char form[64];
   std::snprintf(form, sizeof form, "salted, %u PBKDF2 rounds:", PASSWORD_ROUNDS);
   Show(form, now);
   std::printf("each guess costs %.0f times as much\n", old / now);
+  std::printf("RESULT password_guess unsalted_guess %.0f - -\n", old / now);
   return 0;
 }

@@ -1,6 +1,8 @@
 // Quick format of a 32 GiB FAT32 partition (type 0Ch) on the virtual PC, the console's whole
 // QuickFormat with its confirmation answered, and `mkfs.fat -F 32` on the same partition, side
 // by side on a fresh sparse image each round; prints both times and their ratio.
+//
+//   quick_format_bench [DIRECTORY [ROUNDS]]
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,7 +44,7 @@ void FreshImage(const std::string& path) {
   close(fd);
 }
 
-double TimeQuickFormat(const std::string& path) {
+Timing TimeQuickFormat(const std::string& path) {
   FreshImage(path);
   vpc::Reset();
   vpc::AttachVideo();
@@ -61,17 +63,17 @@ double TimeQuickFormat(const std::string& path) {
   list.count = list.primaryLevelCount = list.primaryCount = 1;
   list.savable = 1;
   gs_Answers = 1;
-  double start = Now();
+  Stopwatch watch;
   int result = QuickFormat(&list, 0);
-  double seconds = Now() - start;
+  Timing taken = watch.Elapsed();
   ScreenStop();
   FreeDrives();
   vpc::RemoveDrives();
   if (result != FORMAT_DONE) Fail("QuickFormat returned " + std::to_string(result));
-  return seconds;
+  return taken;
 }
 
-double TimeMkfs(const std::string& path) {
+Timing TimeMkfs(const std::string& path) {
   FreshImage(path);
   return TimeCommand("mkfs.fat -F 32 '" + path + "' >/dev/null");
 }
@@ -80,18 +82,17 @@ double TimeMkfs(const std::string& path) {
 
 int main(int argc, char** argv) {
   std::string dir = argc > 1 ? argv[1] : "/tmp";
-  int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  int rounds = RoundsArgument(argc, argv, 2);
   std::string path = dir + "/quick_format_bench.img";
-  std::vector<double> ours, mkfs;
+  std::vector<Timing> ours, mkfs;
   for (int i = 0; i < rounds; ++i) {
     ours.push_back(TimeQuickFormat(path));
     mkfs.push_back(TimeMkfs(path));
   }
   unlink(path.c_str());
-  double ratio = Median(ours) / Median(mkfs);
-  std::printf("QuickFormat, 32 GiB FAT32 (0Ch):    %.3f s (median of %d)\n", Median(ours), rounds);
-  std::printf("mkfs.fat -F 32, the same partition: %.3f s\n", Median(mkfs));
-  std::printf("ratio %.2f (target at most %.2f): %s\n", ratio, TARGET_RATIO,
-              ratio <= TARGET_RATIO ? "met" : "NOT met");
-  return ratio <= TARGET_RATIO ? 0 : 1;
+  std::printf("QuickFormat, 32 GiB FAT32 (0Ch):    %s, medians of %d\n",
+              Seconds(Median(ours)).c_str(), rounds);
+  std::printf("mkfs.fat -F 32, the same partition: %s\n", Seconds(Median(mkfs)).c_str());
+  double ratio = Median(ours).wall / Median(mkfs).wall;
+  return Verdict("quick_format", "mkfs.fat_-F_32", ratio, TARGET_RATIO) ? 0 : 1;
 }

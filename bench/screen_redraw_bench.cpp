@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "host/screenshot.h"
 #include "platform/virtual/virtual_pc.h"
 #include "platform/virtual/virtual_video.h"
@@ -123,6 +124,7 @@ int Measure(int redraws) {
               redraws, plots, instructions);
   std::printf("%.1f instructions per PlotByte call (target at most %.0f): %s\n", perPlot, TARGET,
               perPlot <= TARGET ? "met" : "NOT met");
+  Summary("screen_redraw", "instructions/PlotByte", perPlot, TARGET, perPlot <= TARGET);
   return perPlot <= TARGET ? 0 : 1;
 }
 

@@ -1,6 +1,8 @@
 // Saves 64 MiB of a disk image into a sector image file with the sector editor's transfer and
 // writes it back, and does the same with `dd bs=512`, side by side; prints the times and ratios.
 // The editor moves one sector per transfer, as dd does here with its 512-byte blocks.
+//
+//   sector_file_bench [DIRECTORY [ROUNDS]]
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
@@ -39,23 +41,23 @@ bool MakeImage(const std::string& path) {
   return ok;
 }
 
-double TimeTransfer(const std::string& image, const std::string& file, char direction) {
+Timing TimeTransfer(const std::string& image, const std::string& file, char direction) {
   vpc::Reset();
   AttachImage(image);
   uint32_t last = SpanOf(HardDisk(1)).last;
-  double start = Now();
+  Stopwatch watch;
   int result = SectorFileTransfer(0, FIRST, COUNT, last, file.c_str(), direction);
-  double seconds = Now() - start;
+  Timing taken = watch.Elapsed();
   FreeDrives();
   vpc::RemoveDrives();
   if (result != 0) {
     std::fprintf(stderr, "SectorFileTransfer '%c' failed: %d\n", direction, result);
     std::exit(1);
   }
-  return seconds;
+  return taken;
 }
 
-double TimeDd(const std::string& from, const std::string& to, bool intoImage) {
+Timing TimeDd(const std::string& from, const std::string& to, bool intoImage) {
   std::string command =
       "dd if='" + from + "' of='" + to + "' bs=512 count=" + std::to_string(COUNT) +
       (intoImage ? " conv=notrunc seek=" : " skip=") + std::to_string(FIRST) + " status=none";
@@ -66,13 +68,13 @@ double TimeDd(const std::string& from, const std::string& to, bool intoImage) {
 
 int main(int argc, char** argv) {
   std::string dir = argc > 1 ? argv[1] : "/tmp";
-  int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  int rounds = RoundsArgument(argc, argv, 2);
   std::string image = dir + "/sector_file_bench.img", file = dir + "/sector_file_bench.sec";
   if (!MakeImage(image)) {
     std::fprintf(stderr, "cannot make %s\n", image.c_str());
     return 1;
   }
-  std::vector<double> save, restore, ddSave, ddRestore;
+  std::vector<Timing> save, restore, ddSave, ddRestore;
   TimeDd(image, file, false);  // warm the page cache for both
   for (int i = 0; i < rounds; ++i) {
     save.push_back(TimeTransfer(image, file, 'S'));
@@ -82,15 +84,14 @@ int main(int argc, char** argv) {
   }
   unlink(image.c_str());
   unlink(file.c_str());
-  double saveRatio = Median(save) / Median(ddSave);
-  double restoreRatio = Median(restore) / Median(ddRestore);
-  std::printf("sector editor save, 64 MiB to a file:    %.3f s (median of %d)\n", Median(save),
-              rounds);
-  std::printf("dd bs=512 skip, the same:                %.3f s\n", Median(ddSave));
-  std::printf("sector editor restore, 64 MiB back:      %.3f s\n", Median(restore));
-  std::printf("dd bs=512 seek conv=notrunc, the same:   %.3f s\n", Median(ddRestore));
-  bool met = saveRatio <= TARGET_RATIO && restoreRatio <= TARGET_RATIO;
-  std::printf("ratios %.2f and %.2f (at most %.2f): %s\n", saveRatio, restoreRatio, TARGET_RATIO,
-              met ? "met" : "NOT met");
-  return met ? 0 : 1;
+  std::printf("sector editor save, 64 MiB to a file:    %s, medians of %d\n",
+              Seconds(Median(save)).c_str(), rounds);
+  std::printf("dd bs=512 skip, the same:                %s\n", Seconds(Median(ddSave)).c_str());
+  bool saved = Verdict("sector_file_save", "dd_bs=512", Median(save).wall / Median(ddSave).wall,
+                       TARGET_RATIO);
+  std::printf("sector editor restore, 64 MiB back:      %s\n", Seconds(Median(restore)).c_str());
+  std::printf("dd bs=512 seek conv=notrunc, the same:   %s\n", Seconds(Median(ddRestore)).c_str());
+  bool restored = Verdict("sector_file_restore", "dd_bs=512",
+                          Median(restore).wall / Median(ddRestore).wall, TARGET_RATIO);
+  return saved && restored ? 0 : 1;
 }

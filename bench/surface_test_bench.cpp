@@ -1,7 +1,10 @@
 // The whole-disk surface test of a 2 GiB image (written out, not sparse, so that every verify
 // reads the medium) against `dd bs=32256 iflag=direct` reading the same tracks, side by side;
 // prints both times and their ratio. The test runs with the screen drawn and the keyboard fed
-// the way the terminal front end feeds it, whose idle waits must not slow the test down.
+// the way the terminal front end feeds it, whose idle waits must not slow the test down: a wait
+// of the front end during the test misses the target.
+//
+//   surface_test_bench [DIRECTORY [ROUNDS]]
 #include <fcntl.h>
 #include <poll.h>
 #include <time.h>
@@ -58,6 +61,9 @@ bool MakeImage(const std::string& path) {
 LiveWaits gs_Waits;
 std::deque<uint16_t> gs_Keys;
 uint64_t gs_Sleeps;  // waits of the front end while the program was at work
+int gs_EmptyTurns;   // turns after the last key
+// Turns after the last key after which the program is taken to wait for one.
+constexpr int STUCK_TURNS = 100;
 
 bool BoxAsks() {
   std::string screen;
@@ -70,15 +76,17 @@ bool BoxAsks() {
 
 void TerminalTurn(vpc::KeyWait why) {
   gs_Waits.PassTime();
+  int timeout = gs_Waits.Timeout(why);
+  bool read = why == vpc::KeyWait::READ;
   // A program that waits for a key the script does not have would wait for ever: the run fails.
-  if (why == vpc::KeyWait::READ && gs_Keys.empty()) {
+  if (gs_Keys.empty() && (read || timeout > 0 || ++gs_EmptyTurns > STUCK_TURNS)) {
     std::fprintf(stderr, "the surface test waits for a key after the bench's last one\n");
     std::exit(1);
   }
-  int timeout = gs_Waits.Timeout(why);
-  // A waiting program (a poll right after the last) with a question on the screen gets the
-  // answer; the polls of the box's own flush of the keyboard come after drawing, and get none.
-  if (timeout > 0 && !gs_Keys.empty() && BoxAsks()) {
+  // A program that reads a key gets the next one, as does a waiting program (a poll right after
+  // the last) with a question on the screen; the polls of the box's own flush of the keyboard
+  // come after drawing, and get none.
+  if (read || (timeout > 0 && BoxAsks())) {
     vpc::PushKey(gs_Keys.front());
     gs_Keys.pop_front();
   } else if (timeout > 0) {
@@ -88,7 +96,7 @@ void TerminalTurn(vpc::KeyWait why) {
   gs_Waits.Returned();
 }
 
-double TimeSurfaceTest(const std::string& path, uint32_t* tracks) {
+Timing TimeSurfaceTest(const std::string& path, uint32_t* tracks) {
   vpc::Reset();
   vpc::AttachVideo();
   vpc::AttachKeyboard();
@@ -99,11 +107,12 @@ double TimeSurfaceTest(const std::string& path, uint32_t* tracks) {
   DriveInfo* d = HardDisk(1);
   *tracks = (d->lastCylinder + 1) * (d->lastHead + 1);
   gs_Keys = {'y', 'n', 0x0D};  // test, no report file, the result box
+  gs_EmptyTurns = 0;
   gs_Waits.Restart();
   vpc::SetKeySource(TerminalTurn);
-  double start = Now();
+  Stopwatch watch;
   SurfaceTest(0, d->lastCylinder, gs_SafeAreaTable);
-  double seconds = Now() - start;
+  Timing taken = watch.Elapsed();
   vpc::SetKeySource(nullptr);
   ScreenStop();
   bool clean = SafeAreaCount(gs_SafeAreaTable) == 1 && gs_Keys.empty();
@@ -113,10 +122,10 @@ double TimeSurfaceTest(const std::string& path, uint32_t* tracks) {
     std::fprintf(stderr, "the surface test did not find the image clean\n");
     std::exit(1);
   }
-  return seconds;
+  return taken;
 }
 
-double TimeDd(const std::string& path, uint32_t tracks) {
+Timing TimeDd(const std::string& path, uint32_t tracks) {
   std::string command = "dd if='" + path + "' of=/dev/null bs=" + std::to_string(TRACK_BYTES) +
                         " iflag=direct count=" + std::to_string(tracks) + " status=none";
   return TimeCommand(command);
@@ -124,10 +133,9 @@ double TimeDd(const std::string& path, uint32_t tracks) {
 
 }  // namespace
 
-// Usage: surface_test_bench [DIRECTORY [ROUNDS]]; the rounds alternate the two readers.
 int main(int argc, char** argv) {
   std::string dir = argc > 1 ? argv[1] : "/tmp";
-  int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  int rounds = RoundsArgument(argc, argv, 2);
   std::string path = dir + "/surface_test_bench.img";
   if (!MakeImage(path)) {
     unlink(path.c_str());
@@ -135,17 +143,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   uint32_t tracks = 0;
-  std::vector<double> ours, dd;
+  std::vector<Timing> ours, dd;
   for (int i = 0; i < rounds; ++i) {
     ours.push_back(TimeSurfaceTest(path, &tracks));
     dd.push_back(TimeDd(path, tracks));
   }
   unlink(path.c_str());
-  double ratio = Median(ours) / Median(dd);
-  std::printf("surface test, whole 2 GiB disk, %u tracks: %.3f s (median of %d; %llu waits)\n",
-              tracks, Median(ours), rounds, static_cast<unsigned long long>(gs_Sleeps));
-  std::printf("dd bs=%u iflag=direct, the same tracks:    %.3f s\n", TRACK_BYTES, Median(dd));
-  std::printf("ratio %.2f (target at most %.2f): %s\n", ratio, TARGET_RATIO,
-              ratio <= TARGET_RATIO ? "met" : "NOT met");
-  return ratio <= TARGET_RATIO && gs_Sleeps == 0 ? 0 : 1;
+  std::printf("surface test, whole 2 GiB disk, %u tracks: %s, medians of %d\n", tracks,
+              Seconds(Median(ours)).c_str(), rounds);
+  std::printf("dd bs=%u iflag=direct, the same tracks:    %s\n", TRACK_BYTES,
+              Seconds(Median(dd)).c_str());
+  std::string fault;
+  if (gs_Sleeps != 0) fault = "the front end waited " + std::to_string(gs_Sleeps) + " times";
+  double ratio = Median(ours).wall / Median(dd).wall;
+  return Verdict("surface_test", "dd_iflag=direct", ratio, TARGET_RATIO, fault) ? 0 : 1;
 }
