@@ -34,33 +34,50 @@ int Reset(DriveInfo* d) {
   return BiosDiskReset(static_cast<uint8_t>(d->driveNumber));
 }
 
-int GatedWrite(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
-               const void* buffer) {
-  if (gs_UndoSink != nullptr && gs_UndoSink->isRecording()) {
-    return gs_UndoSink->record(d, cylinder, head, sector, count, buffer);
-  }
-  if (gs_WriteEnabled == 0) return 0;
-  // The BIOS only reads a write's buffer.
-  return TransferSectors(FUNCTION_WRITE, d, head, cylinder, sector, count,
-                         const_cast<void*>(buffer));
-}
-
 // A drive that failed detection has no geometry to turn an LBA into an address with.
 bool HasGeometry(const DriveInfo* d) {
   return d->sectorsPerCylinder != 0 && d->sectorsPerTrack != 0;
 }
 
+// Up to three attempts of one transfer, with a reset after each failure; 0 or the last BIOS
+// status.
+template <typename Attempt>
+int Attempts(DriveInfo* d, Attempt attempt) {
+  int status = 0;
+  for (int i = 0; i < TRANSFER_ATTEMPTS; ++i) {
+    status = attempt();
+    if (status == 0) return 0;
+    d->ops->reset(d);
+  }
+  return status;
+}
+
+uint8_t ExtendedTransfer(uint8_t function, const DriveInfo* d, uint32_t lba, uint32_t count,
+                         void* buffer) {
+  return BiosDiskExtended(function, static_cast<uint8_t>(d->driveNumber),
+                          static_cast<uint8_t>(count), lba, buffer);
+}
+
+// A drive with the extensions is addressed by the LBA asked for, one without them by its CHS
+// address.
 int LbaTransfer(uint8_t function, DriveInfo* d, uint32_t lba, uint32_t count, void* buffer) {
   if (!HasGeometry(d)) return STATUS_BAD_COMMAND;
+  if (d->flags & DRIVE_EXTENDED) {
+    return Attempts(d, [&] { return ExtendedTransfer(function, d, lba, count, buffer); });
+  }
   uint32_t cylinder, head, sector;
   LbaToChs(lba, &cylinder, &head, &sector, d);
-  return TransferSectors(function, d, head, cylinder, sector, count, buffer);
+  return Attempts(d,
+                  [&] { return ChsTransfer(function, d, head, cylinder, sector, count, buffer); });
+}
+
+bool Recording() {
+  return gs_UndoSink != nullptr && gs_UndoSink->isRecording();
 }
 
 // A read while a recording is open sees what the recorded writes would have written.
 int Overlaid(int status, DriveInfo* d, uint32_t lba, uint32_t count, void* buffer) {
-  if (status == 0 && gs_UndoSink != nullptr && gs_UndoSink->overlay != nullptr &&
-      gs_UndoSink->isRecording()) {
+  if (status == 0 && Recording() && gs_UndoSink->overlay != nullptr) {
     gs_UndoSink->overlay(d, lba, count, buffer);
   }
   return status;
@@ -74,11 +91,22 @@ int VerifyLba(DriveInfo* d, uint32_t lba, uint32_t count, void* buffer) {
   return LbaTransfer(FUNCTION_VERIFY, d, lba, count, buffer);
 }
 
+// The write gate (UndoSink) stands in front of both writes; the BIOS only reads a write's buffer.
 int WriteLba(DriveInfo* d, uint32_t lba, uint32_t count, const void* buffer) {
   if (!HasGeometry(d)) return STATUS_BAD_COMMAND;
-  uint32_t cylinder, head, sector;
-  LbaToChs(lba, &cylinder, &head, &sector, d);
-  return GatedWrite(d, head, cylinder, sector, count, buffer);
+  if (Recording()) return gs_UndoSink->record(d, lba, count, buffer);
+  if (gs_WriteEnabled == 0) return 0;
+  return LbaTransfer(FUNCTION_WRITE, d, lba, count, const_cast<void*>(buffer));
+}
+
+int WriteChs(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
+             const void* buffer) {
+  if (Recording()) {
+    return gs_UndoSink->record(d, ChsToLba(cylinder, head, sector, d), count, buffer);
+  }
+  if (gs_WriteEnabled == 0) return 0;
+  return TransferSectors(FUNCTION_WRITE, d, head, cylinder, sector, count,
+                         const_cast<void*>(buffer));
 }
 
 int ReadChs(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
@@ -95,23 +123,16 @@ int VerifyChs(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, u
 }  // namespace
 
 const DriveOps gs_DriveOps = {Open,     Close,     Reset,   DetectDrive, ReadLba,
-                              WriteLba, VerifyLba, ReadChs, GatedWrite,  VerifyChs};
+                              WriteLba, VerifyLba, ReadChs, WriteChs,    VerifyChs};
 
 int TransferSectors(uint8_t function, DriveInfo* d, uint32_t head, uint32_t cylinder,
                     uint32_t sector, uint32_t count, void* buffer) {
-  int status = 0;
-  for (int attempt = 0; attempt < TRANSFER_ATTEMPTS; ++attempt) {
-    if (d->flags & DRIVE_EXTENDED) {
-      status = BiosDiskExtended(function, static_cast<uint8_t>(d->driveNumber),
-                                static_cast<uint8_t>(count), ChsToLba(cylinder, head, sector, d),
-                                buffer);
-    } else {
-      status = ChsTransfer(function, d, head, cylinder, sector, count, buffer);
-    }
-    if (status == 0) return 0;
-    d->ops->reset(d);
+  if (d->flags & DRIVE_EXTENDED) {
+    const uint32_t lba = ChsToLba(cylinder, head, sector, d);
+    return Attempts(d, [&] { return ExtendedTransfer(function, d, lba, count, buffer); });
   }
-  return status;
+  return Attempts(d,
+                  [&] { return ChsTransfer(function, d, head, cylinder, sector, count, buffer); });
 }
 
 int ReadSectors(uint32_t lba, uint32_t count, void* buffer) {

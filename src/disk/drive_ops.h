@@ -33,13 +33,13 @@ int TransferSectors(uint8_t function, DriveInfo* d, uint32_t head, uint32_t cyli
                     uint32_t sector, uint32_t count, void* buffer);
 
 // The write gate. While an UNDO recording is open every write goes to the recorder instead of
-// the disk, with the data it would have written, and every read that succeeds is handed to the
-// recorder too, which puts in what the recorded writes would have left there (null: reads stay
-// as read); otherwise, with gs_WriteEnabled 0, writes report success and change nothing.
+// the disk, with its LBA (a CHS write's turned into one) and the data it would have written, and
+// every read that succeeds is handed to the recorder too, which puts in what the recorded writes
+// would have left there (null: reads stay as read); otherwise, with gs_WriteEnabled 0, writes
+// report success and change nothing.
 struct UndoSink {
   int (*isRecording)();
-  int (*record)(DriveInfo* d, uint32_t cylinder, uint32_t head, uint32_t sector, uint32_t count,
-                const void* buffer);
+  int (*record)(DriveInfo* d, uint32_t lba, uint32_t count, const void* buffer);
   void (*overlay)(DriveInfo* d, uint32_t lba, uint32_t count, void* buffer);
 };
 extern const UndoSink* gs_UndoSink;  // installed by the UNDO recorder; null: none

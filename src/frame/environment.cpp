@@ -143,6 +143,45 @@ bool RunInterpreter(const char* path, int* result) {
   return started;
 }
 
+// What the console sets up of the machine while it has it: the display probed, its own critical
+// error and Ctrl-Break handlers, the swap filter off, the graphics screen; handed back to DOS
+// when the console ends or goes to the shell. At the start, the swap filter is looked for first.
+void TakeMachine(bool atStart) {
+  ProbeDisplay();
+  InstallCriticalErrorHandler();
+  SetBreakExit();
+  if (atStart) SwapFilterProbe();
+  SwapFilterSet(SWAP_OFF);
+  ScreenStart();
+}
+
+void HandBackMachine() {
+  ScreenStop();
+  SwapFilterSet(SWAP_ON);
+  RestoreCriticalErrorHandler();
+}
+
+// One visit to the shell at a time, from its question to its last message: the screen and
+// colour that it found are put back when asked.
+class ShellVisit {
+ public:
+  ShellVisit() : color_(GetColor()) {
+    gs_InShell = true;
+    SaveScreen();
+  }
+  ~ShellVisit() { gs_InShell = false; }
+  ShellVisit(const ShellVisit&) = delete;
+  ShellVisit& operator=(const ShellVisit&) = delete;
+
+  void PutBack() const {
+    RestoreScreen();
+    SetColor(color_);
+  }
+
+ private:
+  uint8_t color_;
+};
+
 }  // namespace
 
 void SetBreakExit() {
@@ -155,12 +194,7 @@ void SetBreakIgnore() {
 }
 
 int InitEnvironment() {
-  ProbeDisplay();
-  InstallCriticalErrorHandler();
-  SetBreakExit();
-  SwapFilterProbe();
-  SwapFilterSet(SWAP_OFF);
-  ScreenStart();
+  TakeMachine(true);
   gs_CopyProgress = &CONSOLE_COPY_PROGRESS;
   gs_BreakControl = &BREAK_CONTROL;
   InstallSignalHold();
@@ -174,49 +208,33 @@ int InitEnvironment() {
 
 void CleanupEnvironment() {
   if (gs_DriveTable != nullptr) ForEachDriveFromLast(&DriveOps::close);
-  ScreenStop();
-  SwapFilterSet(SWAP_ON);
-  RestoreCriticalErrorHandler();
+  HandBackMachine();
 }
 
 int DosShell() {
   if (gs_InShell) return 0;
-  gs_InShell = true;
-  uint8_t color = GetColor();
-  SaveScreen();
+  ShellVisit visit;
   if (!AskYesNo(BOX_DIALOGUE, "確 定 要 暫 時 回 到 DOS ？\n您 可 以 執 行 'EXIT' 返 回 程 式。")) {
-    RestoreScreen();
-    SetColor(color);
-    gs_InShell = false;
+    visit.PutBack();
     return 0;
   }
   const char* interpreter = Interpreter();
   if (interpreter == nullptr) {
     ErrorBox(NO_INTERPRETER);
-    RestoreScreen();
-    SetColor(color);
-    gs_InShell = false;
+    visit.PutBack();
     return -1;
   }
-  ScreenStop();
-  SwapFilterSet(SWAP_ON);
-  RestoreCriticalErrorHandler();
+  HandBackMachine();
   if (gs_ShellHooks != nullptr) gs_ShellHooks->leave();
   std::printf("type 'EXIT' back to Korvana\n");
   int result;
   bool ran = RunInterpreter(interpreter, &result);
   if (gs_ShellHooks != nullptr) gs_ShellHooks->back();
-  ProbeDisplay();
-  InstallCriticalErrorHandler();
-  SetBreakExit();
-  SwapFilterSet(SWAP_OFF);
-  ScreenStart();
-  RestoreScreen();
-  SetColor(color);
+  TakeMachine(false);
+  visit.PutBack();
   if (!ran) {
     ErrorBox(NO_INTERPRETER);
-    result = -1;
+    return -1;
   }
-  gs_InShell = false;
   return result;
 }

@@ -59,14 +59,3 @@ std::unique_ptr<KeyScriptReader> OpenKeyScript(const std::string& path, std::str
 // Text for a message from a script's bytes: control characters, bytes that are not UTF-8 and
 // invisible format characters (a byte order mark, a direction mark) as \xHH escapes.
 std::string PrintableText(std::string_view bytes);
-
-// The PC keyboard's keystrokes, shared with the live front ends. A key by its script name (the
-// list above, not a character): its keystroke word, or none.
-std::optional<uint16_t> NamedKeystroke(std::string_view name);
-// The same as a list of keystrokes: one, or none.
-std::vector<uint16_t> NamedKeystrokes(std::string_view name);
-// Length of the UTF-8 sequence that starts at s[0], or 0 when it is not well formed.
-size_t Utf8Length(std::string_view s);
-// The keystrokes that type one character given in UTF-8: the key of a printable ASCII character
-// or a tab, else the character's Big5 bytes with no scan code; empty when neither exists.
-std::vector<uint16_t> CharacterKeystrokes(std::string_view utf8);

@@ -4,10 +4,8 @@
 
 #include <climits>
 #include <cwchar>
-#include <optional>
-#include <string>
 
-#include "host/key_script.h"
+#include "host/pc_keystrokes.h"
 
 namespace {
 
@@ -16,43 +14,48 @@ constexpr wint_t DELETE_CHARACTER = 0x7F;
 
 struct CursesKey {
   int code;
-  const char* name;  // as the key script names it
+  uint16_t keystroke;
 };
 
 // The keypad's corner keys sit where Home, PgUp, End and PgDn are; a VT220 keyboard has Find
 // and Select in the places of Home and End.
 constexpr CursesKey CURSES_KEYS[] = {
-    {KEY_UP, "Up"},       {KEY_DOWN, "Down"}, {KEY_LEFT, "Left"},      {KEY_RIGHT, "Right"},
-    {KEY_HOME, "Home"},   {KEY_END, "End"},   {KEY_PPAGE, "PgUp"},     {KEY_NPAGE, "PgDn"},
-    {KEY_IC, "Insert"},   {KEY_DC, "Delete"}, {KEY_BTAB, "Shift-Tab"}, {KEY_BACKSPACE, "Backspace"},
-    {KEY_ENTER, "Enter"}, {KEY_A1, "Home"},   {KEY_A3, "PgUp"},        {KEY_C1, "End"},
-    {KEY_C3, "PgDn"},     {KEY_FIND, "Home"}, {KEY_SELECT, "End"},
+    {KEY_UP, KEYSTROKE_UP},          {KEY_DOWN, KEYSTROKE_DOWN},
+    {KEY_LEFT, KEYSTROKE_LEFT},      {KEY_RIGHT, KEYSTROKE_RIGHT},
+    {KEY_HOME, KEYSTROKE_HOME},      {KEY_END, KEYSTROKE_END},
+    {KEY_PPAGE, KEYSTROKE_PGUP},     {KEY_NPAGE, KEYSTROKE_PGDN},
+    {KEY_IC, KEYSTROKE_INSERT},      {KEY_DC, KEYSTROKE_DELETE},
+    {KEY_BTAB, KEYSTROKE_SHIFT_TAB}, {KEY_BACKSPACE, KEYSTROKE_BACKSPACE},
+    {KEY_ENTER, KEYSTROKE_ENTER},    {KEY_A1, KEYSTROKE_HOME},
+    {KEY_A3, KEYSTROKE_PGUP},        {KEY_C1, KEYSTROKE_END},
+    {KEY_C3, KEYSTROKE_PGDN},        {KEY_FIND, KEYSTROKE_HOME},
+    {KEY_SELECT, KEYSTROKE_END},
 };
 
 struct ExtendedKey {
   const char* capability;
-  const char* name;
+  uint16_t keystroke;
   int code;  // 0 while the terminal has no such key
 };
-ExtendedKey gs_ExtendedKeys[] = {{"kHOM5", "Ctrl-Home", 0}, {"kEND5", "Ctrl-End", 0}};
+ExtendedKey gs_ExtendedKeys[] = {{"kHOM5", KEYSTROKE_CTRL_HOME, 0},
+                                 {"kEND5", KEYSTROKE_CTRL_END, 0}};
 
 std::vector<uint16_t> CodeKeys(int code) {
-  if (code >= KEY_F(1) && code <= KEY_F(12))
-    return NamedKeystrokes(std::string("F").append(std::to_string(code - KEY_F0)));
+  if (code >= KEY_F(1) && code <= KEY_F(12)) return {FunctionKeystroke(code - KEY_F0)};
   for (const CursesKey& key : CURSES_KEYS) {
-    if (key.code == code) return NamedKeystrokes(key.name);
+    if (key.code == code) return {key.keystroke};
   }
   for (const ExtendedKey& key : gs_ExtendedKeys) {
-    if (key.code != 0 && key.code == code) return NamedKeystrokes(key.name);
+    if (key.code != 0 && key.code == code) return {key.keystroke};
   }
   return {};
 }
 
 std::vector<uint16_t> CharacterKeys(wint_t c) {
-  if (c == '\r' || c == '\n') return NamedKeystrokes("Enter");
-  if (c == '\t') return NamedKeystrokes("Tab");
-  if (c == '\b' || c == DELETE_CHARACTER) return NamedKeystrokes("Backspace");
-  if (c >= 1 && c <= 26) return NamedKeystrokes(std::string("Ctrl-") + static_cast<char>('@' + c));
+  if (c == '\r' || c == '\n') return {KEYSTROKE_ENTER};
+  if (c == '\t') return {KEYSTROKE_TAB};
+  if (c == '\b' || c == DELETE_CHARACTER) return {KEYSTROKE_BACKSPACE};
+  if (c >= 1 && c <= 26) return {CtrlKeystroke(static_cast<char>('@' + c))};
   if (c < 0x20) return {};
   char utf8[MB_LEN_MAX];
   std::mbstate_t state{};
@@ -72,12 +75,11 @@ std::vector<uint16_t> EscapeOrAlt() {
   wint_t next;
   int got = get_wch(&next);
   if (got == OK && IsAsciiLetter(next)) {
-    char letter = static_cast<char>(next >= 'a' ? next - 'a' + 'A' : next);
-    return NamedKeystrokes(std::string("Alt-") + letter);
+    return {AltKeystroke(static_cast<char>(next >= 'a' ? next - 'a' + 'A' : next))};
   }
   if (got == OK) unget_wch(static_cast<wchar_t>(next));
   if (got == KEY_CODE_YES) ungetch(static_cast<int>(next));
-  return NamedKeystrokes("Esc");
+  return {KEYSTROKE_ESC};
 }
 
 }  // namespace

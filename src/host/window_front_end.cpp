@@ -12,7 +12,7 @@
 
 #include "host/front_end.h"
 #include "host/front_end_waits.h"
-#include "host/key_script.h"
+#include "host/pc_keystrokes.h"
 #include "host/window_front_end_keys.h"
 #include "platform/virtual/virtual_keyboard.h"
 #include "platform/virtual/virtual_video.h"
@@ -58,6 +58,7 @@ class WindowFrontEnd : public FrontEnd {
   int left_ = 0;       // where the picture starts in the window
   int top_ = 0;
   uint32_t colours_[16] = {};  // the palette in the surface's pixel format, flashed or not
+  bool laidOut_ = false;       // the four above fit the surface and the flash as they are
   std::deque<uint16_t> keys_;  // typed, waiting for room in the keyboard buffer
   bool skipText_ = false;      // the text input of a key already taken with Ctrl or Alt
   LiveWaits waits_;
@@ -90,6 +91,7 @@ bool WindowFrontEnd::Start(std::string& message) {
   if (window_ != nullptr) {
     SDL_SetWindowMinimumSize(window_, vpc::VGA_WIDTH, vpc::VGA_HEIGHT);
     surface_ = SDL_GetWindowSurface(window_);
+    laidOut_ = false;
   }
   if (surface_ == nullptr) {
     message = std::string("cannot open a window: ") + SDL_GetError();
@@ -136,6 +138,7 @@ void WindowFrontEnd::TakeTurn(vpc::KeyWait why) {
     flashing_ = false;
     flashChanged = true;
   }
+  if (flashChanged) laidOut_ = false;
   if (waits_.RefreshDue(why) || flashChanged) Show(flashChanged);
   if (keys_.empty()) {
     SDL_Event event;
@@ -151,7 +154,7 @@ void WindowFrontEnd::TakeTurn(vpc::KeyWait why) {
 void WindowFrontEnd::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      Queue({*NamedKeystroke("Ctrl-C")});
+      Queue({CtrlKeystroke('C')});
       break;
     case SDL_KEYDOWN: {
       std::vector<uint16_t> keystrokes = WindowKeystrokes(event.key.keysym);
@@ -187,8 +190,13 @@ void WindowFrontEnd::Show(bool whole) {
   if (changed) vpc::RenderIndexRows(picture_.data(), first, end);
   whole = whole || stale_;
   if (!changed && !whole) return;
-  if (surface_ == nullptr) surface_ = SDL_GetWindowSurface(window_);
-  if (surface_ == nullptr || !Layout()) return;
+  if (surface_ == nullptr) {
+    surface_ = SDL_GetWindowSurface(window_);
+    laidOut_ = false;
+  }
+  if (surface_ == nullptr) return;
+  if (!laidOut_) laidOut_ = Layout();
+  if (!laidOut_) return;
   ++LiveFrontEndActivity().redraws;
   if (whole) {
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
@@ -206,7 +214,8 @@ void WindowFrontEnd::Show(bool whole) {
 }
 
 // The largest whole scale at which the picture fits the surface, centred, and the colours in
-// the surface's format; false when the picture does not fit at all.
+// the surface's format; false when the picture does not fit at all. Done again only when the
+// surface or the flash changes.
 bool WindowFrontEnd::Layout() {
   int bytes = surface_->format->BytesPerPixel;
   scale_ = SDL_min(surface_->w / vpc::VGA_WIDTH, surface_->h / vpc::VGA_HEIGHT);

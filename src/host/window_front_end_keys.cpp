@@ -1,49 +1,47 @@
 #include "host/window_front_end_keys.h"
 
 #include <algorithm>
-#include <optional>
-#include <string>
 #include <string_view>
 
-#include "host/key_script.h"
+#include "host/pc_keystrokes.h"
 
 namespace {
 
 struct WindowKey {
   SDL_Keycode code;
-  const char* name;       // as the key script names it
-  const char* ctrlName;   // with Ctrl held; null when Ctrl changes nothing
-  const char* shiftName;  // with Shift held; null when Shift changes nothing
+  uint16_t keystroke;
+  uint16_t ctrlKeystroke;   // with Ctrl held; 0 when Ctrl changes nothing
+  uint16_t shiftKeystroke;  // with Shift held; 0 when Shift changes nothing
 };
 
 constexpr WindowKey WINDOW_KEYS[] = {
-    {SDLK_UP, "Up", nullptr, nullptr},
-    {SDLK_DOWN, "Down", nullptr, nullptr},
-    {SDLK_LEFT, "Left", nullptr, nullptr},
-    {SDLK_RIGHT, "Right", nullptr, nullptr},
-    {SDLK_HOME, "Home", "Ctrl-Home", nullptr},
-    {SDLK_END, "End", "Ctrl-End", nullptr},
-    {SDLK_PAGEUP, "PgUp", nullptr, nullptr},
-    {SDLK_PAGEDOWN, "PgDn", nullptr, nullptr},
-    {SDLK_INSERT, "Insert", nullptr, nullptr},
-    {SDLK_DELETE, "Delete", nullptr, nullptr},
-    {SDLK_RETURN, "Enter", nullptr, nullptr},
-    {SDLK_KP_ENTER, "Enter", nullptr, nullptr},
-    {SDLK_ESCAPE, "Esc", nullptr, nullptr},
-    {SDLK_TAB, "Tab", nullptr, "Shift-Tab"},
-    {SDLK_BACKSPACE, "Backspace", nullptr, nullptr},
-    {SDLK_F1, "F1", nullptr, nullptr},
-    {SDLK_F2, "F2", nullptr, nullptr},
-    {SDLK_F3, "F3", nullptr, nullptr},
-    {SDLK_F4, "F4", nullptr, nullptr},
-    {SDLK_F5, "F5", nullptr, nullptr},
-    {SDLK_F6, "F6", nullptr, nullptr},
-    {SDLK_F7, "F7", nullptr, nullptr},
-    {SDLK_F8, "F8", nullptr, nullptr},
-    {SDLK_F9, "F9", nullptr, nullptr},
-    {SDLK_F10, "F10", nullptr, nullptr},
-    {SDLK_F11, "F11", nullptr, nullptr},
-    {SDLK_F12, "F12", nullptr, nullptr},
+    {SDLK_UP, KEYSTROKE_UP, 0, 0},
+    {SDLK_DOWN, KEYSTROKE_DOWN, 0, 0},
+    {SDLK_LEFT, KEYSTROKE_LEFT, 0, 0},
+    {SDLK_RIGHT, KEYSTROKE_RIGHT, 0, 0},
+    {SDLK_HOME, KEYSTROKE_HOME, KEYSTROKE_CTRL_HOME, 0},
+    {SDLK_END, KEYSTROKE_END, KEYSTROKE_CTRL_END, 0},
+    {SDLK_PAGEUP, KEYSTROKE_PGUP, 0, 0},
+    {SDLK_PAGEDOWN, KEYSTROKE_PGDN, 0, 0},
+    {SDLK_INSERT, KEYSTROKE_INSERT, 0, 0},
+    {SDLK_DELETE, KEYSTROKE_DELETE, 0, 0},
+    {SDLK_RETURN, KEYSTROKE_ENTER, 0, 0},
+    {SDLK_KP_ENTER, KEYSTROKE_ENTER, 0, 0},
+    {SDLK_ESCAPE, KEYSTROKE_ESC, 0, 0},
+    {SDLK_TAB, KEYSTROKE_TAB, 0, KEYSTROKE_SHIFT_TAB},
+    {SDLK_BACKSPACE, KEYSTROKE_BACKSPACE, 0, 0},
+    {SDLK_F1, FunctionKeystroke(1), 0, 0},
+    {SDLK_F2, FunctionKeystroke(2), 0, 0},
+    {SDLK_F3, FunctionKeystroke(3), 0, 0},
+    {SDLK_F4, FunctionKeystroke(4), 0, 0},
+    {SDLK_F5, FunctionKeystroke(5), 0, 0},
+    {SDLK_F6, FunctionKeystroke(6), 0, 0},
+    {SDLK_F7, FunctionKeystroke(7), 0, 0},
+    {SDLK_F8, FunctionKeystroke(8), 0, 0},
+    {SDLK_F9, FunctionKeystroke(9), 0, 0},
+    {SDLK_F10, FunctionKeystroke(10), 0, 0},
+    {SDLK_F11, FunctionKeystroke(11), 0, 0},
+    {SDLK_F12, FunctionKeystroke(12), 0, 0},
 };
 
 }  // namespace
@@ -54,13 +52,13 @@ std::vector<uint16_t> WindowKeystrokes(const SDL_Keysym& key) {
   bool shift = (key.mod & KMOD_SHIFT) != 0;
   for (const WindowKey& k : WINDOW_KEYS) {
     if (k.code != key.sym) continue;
-    if (ctrl && k.ctrlName != nullptr) return NamedKeystrokes(k.ctrlName);
-    if (shift && k.shiftName != nullptr) return NamedKeystrokes(k.shiftName);
-    return NamedKeystrokes(k.name);
+    if (ctrl && k.ctrlKeystroke != 0) return {k.ctrlKeystroke};
+    if (shift && k.shiftKeystroke != 0) return {k.shiftKeystroke};
+    return {k.keystroke};
   }
   if (key.sym >= SDLK_a && key.sym <= SDLK_z && (ctrl || alt)) {
     char letter = static_cast<char>('A' + (key.sym - SDLK_a));
-    return NamedKeystrokes(std::string(ctrl ? "Ctrl-" : "Alt-") + letter);
+    return {ctrl ? CtrlKeystroke(letter) : AltKeystroke(letter)};
   }
   return {};
 }

@@ -35,14 +35,14 @@ constexpr int SIZE_BYTES = 8;
 constexpr size_t NAME_LIMIT = 255;
 
 // The recording in progress.
-uint16_t s_SavedWriteEnabled;
-uint8_t s_Sum;       // 255 plus every byte written behind the header so far
-bool s_WriteFailed;  // a write of the recording went wrong: the file is no good
-WrittenFile s_File;  // the file of the recording open now or last ended
-bool s_NamesDisks;   // the file carries the disks' stream
-uint8_t s_FileKind;
-std::bitset<256> s_Named;  // drives whose size and name the file holds
-bool s_ReadingPresent;     // the recorder reads what the disk holds, not what was recorded
+uint16_t gs_SavedWriteEnabled;
+uint8_t gs_Sum;           // 255 plus every byte written behind the header so far
+bool gs_RecordingFailed;  // a write of the recording went wrong: the file is no good
+WrittenFile gs_File;      // the file of the recording open now or last ended
+bool gs_NamesDisks;       // the file carries the disks' stream
+uint8_t gs_FileKind;
+std::bitset<256> gs_Named;  // drives whose size and name the file holds
+bool gs_ReadingPresent;     // the recorder reads what the disk holds, not what was recorded
 
 // What the recorded writes would have left on the drives, so that the operation reads back what
 // it wrote as it will when it runs for real: the data written, one slot a sector (the first
@@ -53,17 +53,17 @@ struct ShadowRun {
   uint32_t end;  // one past its last LBA
   uint32_t slot;
 };
-std::map<uint8_t, std::map<uint32_t, ShadowRun>> s_ShadowRuns;
-std::vector<uint8_t> s_ShadowMemory;
-std::FILE* s_ShadowFile;
-uint32_t s_ShadowSlots;
+std::map<uint8_t, std::map<uint32_t, ShadowRun>> gs_ShadowRuns;
+std::vector<uint8_t> gs_ShadowMemory;
+std::FILE* gs_ShadowFile;
+uint32_t gs_ShadowSlots;
 
 // Writes bytes behind the header and adds to the checksum the bytes that really went out.
 bool WriteRecorded(const void* bytes, size_t size) {
   size_t written = FileWrite(bytes, 1, size, gs_UndoFile);
-  s_Sum = UndoChecksum(static_cast<const uint8_t*>(bytes), written, s_Sum);
+  gs_Sum = UndoChecksum(static_cast<const uint8_t*>(bytes), written, gs_Sum);
   if (written == size) return true;
-  s_WriteFailed = true;
+  gs_RecordingFailed = true;
   return false;
 }
 
@@ -101,40 +101,40 @@ void AddRun(std::map<uint32_t, ShadowRun>& runs, uint32_t first, uint32_t end, u
 bool StoreSlot(uint32_t slot, const uint8_t* sector) {
   if (slot < SHADOW_MEMORY_SLOTS) {
     const size_t at = static_cast<size_t>(slot) * SECTOR_SIZE;
-    if (s_ShadowMemory.size() < at + SECTOR_SIZE) s_ShadowMemory.resize(at + SECTOR_SIZE);
-    std::memcpy(&s_ShadowMemory[at], sector, SECTOR_SIZE);
+    if (gs_ShadowMemory.size() < at + SECTOR_SIZE) gs_ShadowMemory.resize(at + SECTOR_SIZE);
+    std::memcpy(&gs_ShadowMemory[at], sector, SECTOR_SIZE);
     return true;
   }
-  if (s_ShadowFile == nullptr) s_ShadowFile = std::tmpfile();
+  if (gs_ShadowFile == nullptr) gs_ShadowFile = std::tmpfile();
   const off_t at = static_cast<off_t>(slot - SHADOW_MEMORY_SLOTS) * SECTOR_SIZE;
-  return s_ShadowFile != nullptr &&
-         pwrite(fileno(s_ShadowFile), sector, SECTOR_SIZE, at) == SECTOR_SIZE;
+  return gs_ShadowFile != nullptr &&
+         pwrite(fileno(gs_ShadowFile), sector, SECTOR_SIZE, at) == SECTOR_SIZE;
 }
 
 bool LoadSlot(uint32_t slot, uint8_t* sector) {
   if (slot < SHADOW_MEMORY_SLOTS) {
-    std::memcpy(sector, &s_ShadowMemory[static_cast<size_t>(slot) * SECTOR_SIZE], SECTOR_SIZE);
+    std::memcpy(sector, &gs_ShadowMemory[static_cast<size_t>(slot) * SECTOR_SIZE], SECTOR_SIZE);
     return true;
   }
   const off_t at = static_cast<off_t>(slot - SHADOW_MEMORY_SLOTS) * SECTOR_SIZE;
-  return pread(fileno(s_ShadowFile), sector, SECTOR_SIZE, at) == SECTOR_SIZE;
+  return pread(fileno(gs_ShadowFile), sector, SECTOR_SIZE, at) == SECTOR_SIZE;
 }
 
 // Keeps what a recorded write would have written. False when the scratch file fails.
 bool ShadowWrite(uint8_t drive, uint32_t lba, uint32_t count, const void* data) {
   const uint8_t* sectors = static_cast<const uint8_t*>(data);
   for (uint32_t i = 0; i < count; ++i) {
-    if (!StoreSlot(s_ShadowSlots + i, sectors + i * SECTOR_SIZE)) return false;
+    if (!StoreSlot(gs_ShadowSlots + i, sectors + i * SECTOR_SIZE)) return false;
   }
-  AddRun(s_ShadowRuns[drive], lba, lba + count, s_ShadowSlots);
-  s_ShadowSlots += count;
+  AddRun(gs_ShadowRuns[drive], lba, lba + count, gs_ShadowSlots);
+  gs_ShadowSlots += count;
   return true;
 }
 
 void Overlay(DriveInfo* d, uint32_t lba, uint32_t count, void* buffer) {
-  if (s_ReadingPresent) return;
-  auto found = s_ShadowRuns.find(static_cast<uint8_t>(d->driveNumber));
-  if (found == s_ShadowRuns.end()) return;
+  if (gs_ReadingPresent) return;
+  auto found = gs_ShadowRuns.find(static_cast<uint8_t>(d->driveNumber));
+  if (found == gs_ShadowRuns.end()) return;
   const std::map<uint32_t, ShadowRun>& runs = found->second;
   uint8_t* bytes = static_cast<uint8_t*>(buffer);
   for (uint32_t i = 0; i < count; ++i) {
@@ -143,18 +143,18 @@ void Overlay(DriveInfo* d, uint32_t lba, uint32_t count, void* buffer) {
     auto run = std::prev(next);
     if (lba + i >= run->second.end) continue;
     if (!LoadSlot(run->second.slot + (lba + i - run->first), bytes + i * SECTOR_SIZE)) {
-      s_WriteFailed = true;
+      gs_RecordingFailed = true;
     }
   }
 }
 
 void DropShadows() {
-  s_ShadowRuns.clear();
-  s_ShadowMemory.clear();
-  s_ShadowMemory.shrink_to_fit();
-  if (s_ShadowFile != nullptr) std::fclose(s_ShadowFile);
-  s_ShadowFile = nullptr;
-  s_ShadowSlots = 0;
+  gs_ShadowRuns.clear();
+  gs_ShadowMemory.clear();
+  gs_ShadowMemory.shrink_to_fit();
+  if (gs_ShadowFile != nullptr) std::fclose(gs_ShadowFile);
+  gs_ShadowFile = nullptr;
+  gs_ShadowSlots = 0;
 }
 
 // One byte of the disks' stream, as a record of no sectors on drive.
@@ -172,8 +172,8 @@ bool WriteStreamBytes(uint8_t drive, const uint8_t* bytes, size_t size) {
 
 // The drive's size and name, the first time the recording meets it.
 bool NameDisk(uint8_t drive) {
-  if (s_Named[drive]) return true;
-  s_Named[drive] = true;
+  if (gs_Named[drive]) return true;
+  gs_Named[drive] = true;
   uint8_t size[SIZE_BYTES];
   uint64_t sectors = HostDriveSectors(drive);
   for (int i = 0; i < SIZE_BYTES; ++i) size[i] = static_cast<uint8_t>(sectors >> (8 * i));
@@ -402,7 +402,7 @@ class DiskStream {
   int otherDisk_ = -1;
 };
 
-std::bitset<256> s_Restored;  // the drives that a restore wrote to, by BIOS number
+std::bitset<256> gs_Restored;  // the drives that a restore wrote to, by BIOS number
 
 // The records from offset 53 on, with stream (null: the file has none) taking the stream's
 // bytes.
@@ -431,7 +431,7 @@ int WalkRecords(std::FILE* f, Pass pass, DiskStream* stream) {
       if (FileRead(sector, 1, sizeof sector, f) != sizeof sector) return UNDO_READ_ERROR;
       if (stream != nullptr) stream->Compare(d, lba + i, sector);
       if (d->ops->writeLba(d, lba + i, 1, sector) != 0) return UNDO_WRITE_FAILED;
-      s_Restored.set(d->driveNumber & 0xFF);
+      gs_Restored.set(d->driveNumber & 0xFF);
     }
   }
   // A remainder shorter than a record header at the end of the file is ignored.
@@ -486,7 +486,7 @@ int IsRecording() {
 
 int UndoBegin(const char* name) {
   if (gs_UndoFile != nullptr) return -1;
-  std::FILE* f = FileOpenToWrite(name, "wb+", &s_File);
+  std::FILE* f = FileOpenToWrite(name, "wb+", &gs_File);
   if (f == nullptr) return -1;
   uint8_t header[UNDO_HEADER_SIZE] = {};
   std::memcpy(header, HEADER_TEXT, sizeof HEADER_TEXT);
@@ -494,39 +494,37 @@ int UndoBegin(const char* name) {
   WriteWord(header + SIGNATURE_OFFSET_IN_HEADER, HEADER_SIGNATURE);
   WriteWord(header + FORMAT_OFFSET, UNDO_FORMAT);
   header[KIND_OFFSET] = 0x01;
-  s_NamesDisks = CanNameDisks();
-  s_FileKind = UNDO_KIND_OPERATION;
-  s_Named.reset();
-  if (s_NamesDisks) {
+  gs_NamesDisks = CanNameDisks();
+  gs_FileKind = UNDO_KIND_OPERATION;
+  gs_Named.reset();
+  if (gs_NamesDisks) {
     std::memcpy(header + DISK_MARK_OFFSET, DISK_MARK, DISK_MARK_SIZE);
-    header[FILE_KIND_OFFSET] = s_FileKind;
+    header[FILE_KIND_OFFSET] = gs_FileKind;
   }
   if (FileWrite(header, 1, sizeof header, f) != sizeof header) {
     FileClose(f);
-    RemovePartialFile(name, s_File);
+    RemovePartialFile(name, gs_File);
     return -1;
   }
   gs_UndoFile = f;
-  s_Sum = 0xFF;
-  s_WriteFailed = false;
-  s_SavedWriteEnabled = gs_WriteEnabled;
+  gs_Sum = 0xFF;
+  gs_RecordingFailed = false;
+  gs_SavedWriteEnabled = gs_WriteEnabled;
   gs_WriteEnabled = 0;
   return 0;
 }
 
-int UndoRecord(DriveInfo* d, uint32_t cylinder, uint32_t head, uint32_t sector, uint32_t count,
-               const void* data) {
+int UndoRecord(DriveInfo* d, uint32_t lba, uint32_t count, const void* data) {
   if (gs_UndoFile == nullptr) return -1;
   // The record's count field has 16 bits; a longer request could not be restored as recorded.
   if (count > 0xFFFF) {
-    s_WriteFailed = true;
+    gs_RecordingFailed = true;
     return -1;
   }
   // Records of no sectors carry the disks' stream.
-  if (s_NamesDisks && count == 0) return 0;
+  if (gs_NamesDisks && count == 0) return 0;
   const uint8_t drive = static_cast<uint8_t>(d->driveNumber);
-  if (s_NamesDisks && !NameDisk(drive)) return -1;
-  uint32_t lba = ChsToLba(cylinder, head, sector, d);
+  if (gs_NamesDisks && !NameDisk(drive)) return -1;
   uint8_t record[UNDO_RECORD_HEADER_SIZE] = {drive,
                                              static_cast<uint8_t>(lba),
                                              static_cast<uint8_t>(lba >> 8),
@@ -537,21 +535,21 @@ int UndoRecord(DriveInfo* d, uint32_t cylinder, uint32_t head, uint32_t sector, 
   if (!WriteRecorded(record, sizeof record)) return -1;
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t contents[SECTOR_SIZE];
-    s_ReadingPresent = true;
+    gs_ReadingPresent = true;
     int status = d->ops->readLba(d, lba + i, 1, contents);
-    s_ReadingPresent = false;
+    gs_ReadingPresent = false;
     if (status != 0) {
       // The record announced more sectors than follow it: the file cannot be finished.
-      s_WriteFailed = true;
+      gs_RecordingFailed = true;
       return -2;
     }
     if (!WriteRecorded(contents, sizeof contents)) return -1;
   }
   if (!ShadowWrite(drive, lba, count, data)) {
-    s_WriteFailed = true;
+    gs_RecordingFailed = true;
     return -1;
   }
-  if (!s_NamesDisks || s_FileKind != UNDO_KIND_OPERATION) return 0;
+  if (!gs_NamesDisks || gs_FileKind != UNDO_KIND_OPERATION) return 0;
   const uint8_t* written = static_cast<const uint8_t*>(data);
   for (uint32_t i = 0; i < count; ++i) {
     const uint16_t digest = SectorDigest(written + i * SECTOR_SIZE);
@@ -564,18 +562,18 @@ int UndoRecord(DriveInfo* d, uint32_t cylinder, uint32_t head, uint32_t sector, 
 }
 
 void UndoMarkBackup() {
-  if (gs_UndoFile != nullptr) s_FileKind = UNDO_KIND_BACKUP;
+  if (gs_UndoFile != nullptr) gs_FileKind = UNDO_KIND_BACKUP;
 }
 
 int UndoEnd() {
   if (gs_UndoFile == nullptr) return 0;
-  int result = s_WriteFailed ? -1 : 0;
-  if (s_NamesDisks && (FileSeek(gs_UndoFile, FILE_KIND_OFFSET, SEEK_SET) != 0 ||
-                       FilePutc(s_FileKind, gs_UndoFile) == EOF)) {
+  int result = gs_RecordingFailed ? -1 : 0;
+  if (gs_NamesDisks && (FileSeek(gs_UndoFile, FILE_KIND_OFFSET, SEEK_SET) != 0 ||
+                        FilePutc(gs_FileKind, gs_UndoFile) == EOF)) {
     result = -1;
   }
   if (FileSeek(gs_UndoFile, UNDO_CHECKSUM_OFFSET, SEEK_SET) != 0 ||
-      FilePutc(s_Sum, gs_UndoFile) == EOF) {
+      FilePutc(gs_Sum, gs_UndoFile) == EOF) {
     result = -1;
   }
   // The real operation follows at once: the file must be on stable storage before it starts.
@@ -583,12 +581,12 @@ int UndoEnd() {
   if (FileClose(gs_UndoFile) != 0) result = -1;
   gs_UndoFile = nullptr;
   DropShadows();
-  gs_WriteEnabled = s_SavedWriteEnabled;
+  gs_WriteEnabled = gs_SavedWriteEnabled;
   return result;
 }
 
 void UndoRemoveFile(const char* name) {
-  RemovePartialFile(name, s_File);
+  RemovePartialFile(name, gs_File);
 }
 
 int BackupAllTables(void*) {
@@ -618,12 +616,12 @@ int UndoRestore(const char* name, int anyDisk, UndoDisk* otherDisk) {
   gs_WriteEnabled = saved;
   if (result != UNDO_OK) return result;
   // The dry run has compared the drives; the real run only writes.
-  s_Restored.reset();
+  gs_Restored.reset();
   result = UndoApply(name, 1);
   // The restored sectors may hold partition tables: the system is told of every drive written.
   for (int n = 1; n <= gs_HardDiskCount; ++n) {
     DriveInfo* d = HardDisk(n);
-    if (s_Restored.test(d->driveNumber & 0xFF)) NoteTableWritten(d, false);
+    if (gs_Restored.test(d->driveNumber & 0xFF)) NoteTableWritten(d, false);
   }
   return result;
 }

@@ -77,12 +77,11 @@ int IsRecording();
 // (a recording is already open, the name is a drive or no regular file, or the file cannot be
 // created or its header written; a file created here is removed again).
 int UndoBegin(const char* name);
-// Appends one record: the drive, the LBA of (cylinder, head, sector), count and the sectors'
-// present contents; before the drive's first record its size and name, behind the record the
-// digests of the count sectors at data (what the operation writes). 0, -1 (a file write failed)
-// or -2 (a sector could not be read).
-int UndoRecord(DriveInfo* d, uint32_t cylinder, uint32_t head, uint32_t sector, uint32_t count,
-               const void* data);
+// Appends one record: the drive, lba, count and the sectors' present contents; before the
+// drive's first record its size and name, behind the record the digests of the count sectors at
+// data (what the operation writes). 0, -1 (a file write failed) or -2 (a sector could not be
+// read).
+int UndoRecord(DriveInfo* d, uint32_t lba, uint32_t count, const void* data);
 // Makes the open recording a backup: it keeps no digests, and its restore checks the sizes only.
 void UndoMarkBackup();
 // Writes the checksum of every byte recorded, makes the file durable and closes it; writes go to

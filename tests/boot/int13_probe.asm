@@ -11,7 +11,8 @@
 bits 16
 org 0x7C00
 
-COM1            equ 0x3F8
+%include "probe_serial.inc"
+
 READ_BUFFER     equ 0x8000
 RESULT_AREA     equ READ_BUFFER + 512       ; the 48h result buffer
 RESULT_SIZE     equ 0x1A
@@ -32,19 +33,7 @@ start:
         mov ds, ax
         mov [entry_dl], dl
         cld
-        mov dx, COM1 + 3                ; 8N1 at 115200 baud
-        mov al, 0x80
-        out dx, al
-        mov dx, COM1
-        mov al, 1
-        out dx, al
-        inc dx
-        dec ax
-        out dx, al
-        inc dx
-        inc dx
-        mov al, 0x03
-        out dx, al
+        serial_start
 
         mov si, text_head
         call print
@@ -130,17 +119,13 @@ start:
 
         mov si, text_end
         call print
-        mov dx, COM1 + 5
-.drain:
-        in al, dx
-        test al, 0x40
-        jz .drain
+        serial_drain
 .halt:
         cli
         hlt
         jmp .halt
 
-%include "probe_serial.inc"
+        serial_routines
 
 calls:
         disk_call 0x00, 0, 0, 0                         ; reset

@@ -96,22 +96,21 @@ TEST_P(SectorIoTest, WriteGate) {
   // the data that the write would have written.
   static std::vector<std::vector<uint32_t>> records;
   records.clear();
-  static const UndoSink sink = {
-      [] { return 1; },
-      [](DriveInfo*, uint32_t c, uint32_t h, uint32_t s, uint32_t n, const void* data) {
-        records.push_back({c, h, s, n, *static_cast<const uint8_t*>(data)});
-        return 0;
-      },
-      nullptr};
+  static const UndoSink sink = {[] { return 1; },
+                                [](DriveInfo*, uint32_t lba, uint32_t n, const void* data) {
+                                  records.push_back({lba, n, *static_cast<const uint8_t*>(data)});
+                                  return 0;
+                                },
+                                nullptr};
   gs_UndoSink = &sink;
   gs_WriteEnabled = 1;
   EXPECT_EQ(FillSectors(disk, 1007, 3, 0xF6), 0);
   EXPECT_EQ(WriteSectorsChs(0, 0, 1, 1, buffer), 0);
   EXPECT_TRUE(bios.Transfers(3).empty());
   ASSERT_EQ(records.size(), 4u);
-  EXPECT_EQ(records[0], (std::vector<uint32_t>{0, 15, 63, 1, 0xF6}));
-  EXPECT_EQ(records[1], (std::vector<uint32_t>{1, 0, 1, 1, 0xF6}));
-  EXPECT_EQ(records[3], (std::vector<uint32_t>{0, 0, 1, 1, buffer[0]}));
+  EXPECT_EQ(records[0], (std::vector<uint32_t>{1007, 1, 0xF6}));
+  EXPECT_EQ(records[1], (std::vector<uint32_t>{1008, 1, 0xF6}));
+  EXPECT_EQ(records[3], (std::vector<uint32_t>{0, 1, buffer[0]}));
 }
 
 TEST_P(SectorIoTest, FillWritesEverySectorAndStopsAtTheFirstFailure) {

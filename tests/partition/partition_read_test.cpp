@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "partition/partition_disk.h"
 #include "partition/partition_list.h"
 #include "platform/virtual/virtual_disk.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -29,6 +31,11 @@ struct ReadCase {
   const char* summary;  // null: not compared
   int strict = 1;
 };
+
+// A case shows as its name in test listings, not as a dump of its bytes.
+void PrintTo(const ReadCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const ReadCase READ_CASES[] = {
     {"single FAT16 partition",
@@ -158,13 +165,8 @@ TEST_P(ReadTest, ListFlagsAndSavable) {
   EXPECT_EQ(gs_WorkDrive, disk);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, ReadTest, ::testing::ValuesIn(READ_CASES), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.name; *p; ++p) {
-    if (isalnum(static_cast<unsigned char>(*p))) name += *p;
-  }
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Layouts, ReadTest, ::testing::ValuesIn(READ_CASES),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 class ReadEdgeTest : public PartitionDisk {
  protected:

@@ -3,10 +3,10 @@
 // EBR and partition nobody touched stays as it was, and sfdisk finds the result sound.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -17,6 +17,7 @@
 #include "partition/partition_save.h"
 #include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_pc.h"
+#include "support/case_name.h"
 #include "support/hard_disk.h"
 #include "support/peer_command.h"
 #include "support/temp_image.h"
@@ -62,6 +63,11 @@ struct PeerTable {
   const char* command;  // run with IMG replaced by the image; null: this program makes the table
   LogicalEdit logical;
 };
+
+// A table shows as its name in test listings, not as a dump of its bytes.
+void PrintTo(const PeerTable& table, std::ostream* out) {
+  *out << table.name;
+}
 
 const PeerTable TABLES[] = {
     {"sfdisk defaults with logicals",
@@ -255,12 +261,6 @@ TEST_P(PeerTablesTest, AnEditedSaveLeavesEveryUntouchedEntryAndPartitionAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, PeerTablesTest, ::testing::ValuesIn(TABLES),
-                         [](const ::testing::TestParamInfo<PeerTable>& info) {
-                           std::string name;
-                           for (const char* c = info.param.name; *c != '\0'; ++c) {
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           }
-                           return name;
-                         });
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 }  // namespace

@@ -1,4 +1,5 @@
-; A partition boot sector that reports on COM1 how it was started, one line:
+; A partition boot sector for the tests of the boot manager: reports on COM1 what the boot menu
+; handed to the partition it started, one line:
 ;   PROBE part=NN dl=NN si=NNNN bp=NNNN bx=NNNN sp=NNNN ds=NNNN es=NNNN ss=NNNN
 ;         keys=NNNN,NNNN,... disks=NNNN:NNNN:NN mbr80=NN d0=NNNN c=NNNN
 ; part is the byte at offset 3 (the test writes each partition's number there), keys the BIOS
@@ -9,12 +10,12 @@
 ; succeeds (00), so that a filter must pass on the flags of the calls it swaps and of those it
 ; does not. Then "END" on a line of its own; once the UART has sent it, a magic
 ; break ends a Bochs run (a no-op elsewhere), and it halts.
-;   nasm -f bin probe_boot.asm
+;   nasm -f bin menu_start_probe.asm
 
 bits 16
 org 0x7C00
 
-COM1            equ 0x3F8
+%include "probe_serial.inc"
 
         jmp short start
         nop
@@ -33,19 +34,7 @@ start:
         xor ax, ax
         mov ds, ax
         cld
-        mov dx, COM1 + 3                ; 8N1 at 115200 baud: a UART's reset state has 5 data bits
-        mov al, 0x80                    ; divisor latch
-        out dx, al
-        mov dx, COM1
-        mov al, 1
-        out dx, al
-        inc dx
-        dec ax                          ; AL = 0
-        out dx, al
-        inc dx
-        inc dx                          ; COM1 + 3
-        mov al, 0x03
-        out dx, al
+        serial_start
 
         mov si, text_part
         call print
@@ -135,18 +124,14 @@ start:
         call hex8
         mov si, text_end
         call print
-        mov dx, COM1 + 5
-.drain:
-        in al, dx
-        test al, 0x40                   ; the last character has left the transmitter
-        jz .drain
+        serial_drain
         xchg bx, bx
 .halt:
         cli
         hlt
         jmp .halt
 
-%include "probe_serial.inc"
+        serial_routines
 
 text_part       db 10, "PROBE part=", 0
 text_dl         db " dl=", 0

@@ -1,15 +1,17 @@
-; A partition boot sector for the boot tests: reports on COM1 how it was started, then stops.
+; A partition boot sector for the tests of the standard MBR: reports on COM1 which partition was
+; started, by the name in the copy, and how, then stops.
 ; The test writes the probe's name (up to 15 characters and a zero) into NAME_FIELD of each copy.
 ; The report is one line between blank-line markers:
 ;   BOOT name si=XXXX dl=XX ds=XXXX es=XXXX cs=XXXX area=XXXXXXXXXXXXXXXX
 ;   END
 ; where area is the 8 bytes at 0000:04F0 (the old-BIOS shim keeps its call counts there).
-;   nasm -f bin boot_probe.asm
+;   nasm -f bin mbr_start_probe.asm
 
 bits 16
 org 0x7C00
 
-COM1            equ 0x3F8
+%include "probe_serial.inc"
+
 NAME_FIELD      equ 0x1E0
 AREA            equ 0x04F0
 
@@ -22,16 +24,7 @@ start:
         xor ax, ax
         mov ds, ax
         cld
-        mov si, uart_setup              ; 115200 baud, 8N1: a UART's reset state has 5 data bits
-.setup:
-        lodsw
-        test ax, ax
-        jz .ready
-        mov dx, ax
-        lodsb
-        out dx, al
-        jmp .setup
-.ready:
+        serial_start
         mov si, text_boot
         call print
         mov si, 0x7C00 + NAME_FIELD
@@ -67,28 +60,15 @@ start:
         jb .area
         mov si, text_end
         call print
-        mov dx, COM1 + 5
-.drain:
-        in al, dx
-        test al, 0x40                   ; the last character has left the transmitter
-        jz .drain
+        serial_drain
         xchg bx, bx                     ; ends a Bochs run (magic break), a no-op elsewhere
 .stop:
         cli
         hlt
         jmp .stop
 
-%include "probe_serial.inc"
+        serial_routines
 
-uart_setup:     dw COM1 + 3
-                db 0x80                 ; divisor latch
-                dw COM1
-                db 1
-                dw COM1 + 1
-                db 0
-                dw COM1 + 3
-                db 0x03                 ; 8 data bits, no parity, 1 stop bit
-                dw 0
 text_boot:      db 10, "BOOT ", 0
 text_si:        db " si=", 0
 text_dl:        db " dl=", 0
