@@ -1,7 +1,6 @@
 #include "bootedit/boot_menu_panel.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "disk/drives.h"
 #include "screen/text_screen.h"
@@ -18,12 +17,6 @@ bool HasPassword(const BootItem& item) {
 }
 
 }  // namespace
-
-void ResetBootMenu(BootItem* entries, BootMenu* header) {
-  std::memset(entries, 0, sizeof(BootItem) * MAX_BOOT_ITEMS);
-  std::memset(header, 0, sizeof *header);
-  header->timer = -1;
-}
 
 void DrawBootItemLine(const BootItem* entries, int number, const BootItem* item, bool force) {
   const BootItem& entry = number > 0 ? entries[number - 1] : *item;

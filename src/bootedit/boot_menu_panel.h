@@ -1,11 +1,8 @@
 // The boot menu as the console's boot-manager screens show it: the entry list and the four
-// status lines beside it, and clearing the menu.
+// status lines beside it.
 #pragma once
 
 #include "bootmgr/boot_menu.h"
-
-// All entries and the header zero, the timer -1; the signature stays.
-void ResetBootMenu(BootItem* entries, BootMenu* header);
 
 // One line of the entry list at the cursor: entries[number - 1], or item itself when number is
 // 0 (a copy being edited). An empty entry prints blanks unless force is set.

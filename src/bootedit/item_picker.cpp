@@ -11,8 +11,8 @@ constexpr int FIRST_ENTRY_ROW = 6;  // entry n is on row 6 + n
 
 // The menu engine prints item texts as formats; a description is the user's text and is
 // printed as typed.
-const char* AsMenuText(const char* description) {
-  char* slot = gs_Menu.AllocSpace();
+const char* AsMenuText(Menu& menu, const char* description) {
+  char* slot = menu.AllocSpace();
   int n = 0;
   for (int i = 0; i < DESCRIPTION_SIZE && description[i] != '\0'; ++i) {
     if (description[i] == '%') slot[n++] = '%';
@@ -33,31 +33,23 @@ uint16_t ItemColor(const BootItem& item, int number) {
 
 int PickBootItem(const BootItem* entries, int initial) {
   if (gs_MenuBlock.menu.itemCount == 0) return 0;
-  uint16_t flags = gs_Menu.Flags();
-  gs_Menu.ClearFlags(MENU_HOT_ACCEPT | MENU_STAY);
-  uint16_t color = gs_Menu.SetItemColor(0x1F);
-  int chosen;
+  Menu menu(MENU_WRAP | MENU_ANY_CASE);
   for (;;) {
     for (int n = 1; n <= gs_MenuBlock.menu.itemCount; ++n) {
-      gs_Menu.SetItemColor(ItemColor(entries[n - 1], n));
-      gs_Menu.AddItem(PICK_COLUMN, FIRST_ENTRY_ROW + n, AsMenuText(entries[n - 1].description),
-                      true);
+      menu.SetItemColor(ItemColor(entries[n - 1], n));
+      menu.AddItem(PICK_COLUMN, FIRST_ENTRY_ROW + n, AsMenuText(menu, entries[n - 1].description),
+                   true);
     }
-    chosen = gs_Menu.Run(initial);
-    if (chosen > 0) break;
-    if (chosen < 0 && gs_Menu.GetLastKey() == KEY_ESC) {
-      chosen = 0;
-      break;
-    }
+    int chosen = menu.Run(initial);
+    if (chosen > 0) return chosen;
+    if (chosen < 0 && menu.GetLastKey() == KEY_ESC) return 0;
   }
-  gs_Menu.SetItemColor(color);
-  gs_Menu.SetFlags(flags);
-  return chosen;
 }
 
 int PickChoice(const Choice* choices, int count) {
   ShowMessageLine(nullptr);
-  for (int i = 0; i < count; ++i) gs_Menu.AddItem(choices[i].column, 23, choices[i].text, true);
-  int chosen = gs_Menu.Run(1);
+  Menu menu(MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY);
+  for (int i = 0; i < count; ++i) menu.AddItem(choices[i].column, 23, choices[i].text, true);
+  int chosen = menu.Run(1);
   return chosen > 0 ? chosen : 0;
 }

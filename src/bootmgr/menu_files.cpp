@@ -1,7 +1,6 @@
 // Menu files and installed menus: the file and sector transfers behind them.
 #include "bootmgr/menu_files.h"
 
-#include "bootedit/boot_menu_panel.h"
 #include "bootmgr/menu_record.h"
 #include "disk/drive_ops.h"
 #include "dos/dos_files.h"

@@ -5,7 +5,6 @@
 #include <stdint.h>
 
 #include "disk/drives.h"
-#include "partition/partition_list.h"
 
 // The boot menu in memory into the named file: 0, or -1 when it could not be written whole
 // (a partial file is removed).
@@ -23,8 +22,3 @@ int LoadMenuFile();
 // read failed; -2 no installed boot manager there, or an unsound menu. Only a menu read whole
 // and sound replaces the one in memory.
 int ReadMenuFromDisk(DriveInfo* drive, uint32_t lba);
-
-// Asks for the source (a type-20h partition, an MBR, a floppy, a file) and loads the menu from
-// it, reporting failures itself: 0 when a menu was loaded, nonzero otherwise. list receives the
-// tables of a disk whose partition is read.
-int LoadMenuFrom(PartList* list);

@@ -1,4 +1,4 @@
-// Menu files, installed menus and the soundness of a record read from either.
+// Menu files, installed menus, the soundness of a record read from either, and the empty record.
 #include "bootmgr/menu_record.h"
 
 #include <string.h>
@@ -41,6 +41,12 @@ int Take(const BootMenu& menu, const BootItem* items, BootMenuBlock* block) {
 }
 
 }  // namespace
+
+void ResetBootMenu(BootItem* entries, BootMenu* header) {
+  memset(entries, 0, sizeof(BootItem) * MAX_BOOT_ITEMS);
+  memset(header, 0, sizeof *header);
+  header->timer = -1;
+}
 
 int MenuRecordIsSound(const BootMenu* menu, const BootItem* items) {
   if (menu->itemCount > MAX_BOOT_ITEMS) return 0;

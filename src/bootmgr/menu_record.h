@@ -1,6 +1,6 @@
 // The boot menu record as bytes from outside: the menu file's layout, the menu inside an
-// installed boot manager, and the checks a record must pass before the console takes it. Pure
-// functions on buffers, so that they can be driven with any bytes.
+// installed boot manager, the checks a record must pass before the console takes it, and the
+// empty record. Pure functions on buffers, so that they can be driven with any bytes.
 #pragma once
 
 #include <stddef.h>
@@ -12,6 +12,9 @@ constexpr int MENU_FILE_MAGIC_SIZE = 21;
 constexpr int MENU_FILE_HEAD_SIZE = 91;  // magic, format bytes, header, blanks
 constexpr int MENU_FILE_MAX_SIZE = MENU_FILE_HEAD_SIZE + MAX_BOOT_ITEMS * 106;
 constexpr int INSTALLED_MENU_SECTORS = 4;  // signature, header and entries behind the loader
+
+// All entries and the header zero, the timer -1; the signature stays.
+void ResetBootMenu(BootItem* entries, BootMenu* header);
 
 // 1 when the record may be shown and booted: at most 15 entries, a timer of -1 to 99, and in
 // every entry in use a description with its zero, at most 10 virtual keys, and a hidden list of

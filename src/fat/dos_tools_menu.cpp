@@ -111,15 +111,9 @@ void DosToolsMenu(PartList* list, int row) {
   for (;;) {
     SaveScreen();
     DrawPanel(35, 3, 62, 21, nullptr);
-    gs_Menu.ClearFlags(0xFFFF);
-    gs_Menu.SetFlags(MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY);
-    gs_Menu.SetColors(0x4F, 0x2E);
-    for (const DosTool& tool : DOS_TOOLS) {
-      gs_Menu.SetItemColor(0x4F);
-      gs_Menu.AddItem(37, tool.row, tool.text, true);
-    }
-    int choice = gs_Menu.Run(gs_DosToolsItem);
-    gs_Menu.SetColors(0x1F, 0x2E);
+    Menu menu(MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY, 0x4F);
+    for (const DosTool& tool : DOS_TOOLS) menu.AddItem(37, tool.row, tool.text, true);
+    int choice = menu.Run(gs_DosToolsItem);
     ShowMessageLine(nullptr);
     if (choice < 1) {
       RestoreScreen();

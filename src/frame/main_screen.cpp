@@ -3,10 +3,11 @@
 #include "bios/keyboard.h"
 #include "bootedit/advanced_settings.h"
 #include "bootedit/boot_item_editor.h"
-#include "bootedit/boot_menu_panel.h"
+#include "bootedit/install_dialog.h"
+#include "bootedit/load_menu_dialog.h"
 #include "bootmgr/boot_preview.h"
-#include "bootmgr/install_dialog.h"
 #include "bootmgr/menu_files.h"
+#include "bootmgr/menu_record.h"
 #include "disk/drives.h"
 #include "frame/program_state.h"
 #include "partition/partition_list.h"
@@ -56,17 +57,18 @@ struct Command {
   Action action;
 };
 
+// Runs the commands from cursor: the chosen one (1-based), or below 1 with *escape telling
+// whether Escape left the menu.
 template <int N>
-int RunCommands(const Command (&commands)[N], int cursor) {
+int RunCommands(const Command (&commands)[N], int cursor, bool* escape) {
+  Menu menu(MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY);
   for (const Command& c : commands) {
-    gs_Menu.SetItemColor(c.color);
-    gs_Menu.AddItem(MENU_COLUMN, c.row, c.text, c.allowed() && c.action != nullptr);
+    menu.SetItemColor(c.color);
+    menu.AddItem(MENU_COLUMN, c.row, c.text, c.allowed() && c.action != nullptr);
   }
-  return gs_Menu.Run(cursor);
-}
-
-bool WasEscape() {
-  return gs_Menu.GetLastKey() == KEY_ESC;
+  int r = menu.Run(cursor);
+  *escape = menu.GetLastKey() == KEY_ESC;
+  return r;
 }
 
 void BackToMain();
@@ -75,9 +77,10 @@ void BackToMain();
 // item chosen is where the bar stands next time.
 template <int N>
 int RunSubMenu(const Command (&commands)[N], int cursor) {
-  int r = RunCommands(commands, cursor);
+  bool escape;
+  int r = RunCommands(commands, cursor, &escape);
   if (r < 1) {
-    if (WasEscape()) BackToMain();
+    if (escape) BackToMain();
     return cursor;
   }
   commands[r - 1].action();
@@ -255,8 +258,9 @@ int MainMenu(int cursor) {
       {20, 0x1F, "U.  清 除 選 單 設 定", HaveEntry, ClearMenu},
       {21, 0x1F, "Q.  結 束 離 開", Always, Nothing},
   };
-  int r = RunCommands(commands, cursor);
-  if (r < 1) return WasEscape() ? MAIN_Q : cursor;
+  bool escape;
+  int r = RunCommands(commands, cursor, &escape);
+  if (r < 1) return escape ? MAIN_Q : cursor;
   if (r == MAIN_Q) {
     if (gs_MenuModified && !AskYesNo(BOX_DIALOGUE, DISCARD_QUESTION)) return MAIN_S;
     return -1;

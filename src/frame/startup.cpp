@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "bootedit/boot_menu_panel.h"
+#include "bootmgr/menu_record.h"
 #include "disk/drives.h"
 #include "fat/fat_views.h"
 #include "frame/command_line.h"
@@ -19,7 +20,6 @@
 #include "sector_editor/sector_editor.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"
-#include "ui/menu.h"
 #include "ui/message_box.h"
 #include "ui/panels.h"
 #include "undo/undo_file.h"
@@ -130,9 +130,6 @@ void RunConsole() {
     }
     DrawBootMenuPanel(gs_MenuBlock.items, gs_MenuBlock.menu.itemCount);
     ShowMessageLine("使 用 上 下 鍵 移 動 光 棒 選 擇 ！");
-    gs_Menu.SetFlags(MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY);
-    gs_Menu.ClearFlags(MENU_ALWAYS_RUN);
-    gs_Menu.SetColors(0x1F, 0x2E);
     switch (gs_CurScreen) {
       case SCREEN_EDIT:
         cursor = EditMenu(cursor);

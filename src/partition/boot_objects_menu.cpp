@@ -218,13 +218,10 @@ const ObjectCommand OBJECT_COMMANDS[] = {
 
 void BootObjectsMenu(PartList* list) {
   DrawPanel(23, 10, 54, 14, nullptr);
-  gs_Menu.ClearFlags(0xFFFF);
-  gs_Menu.SetFlags(MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY);
-  gs_Menu.SetColors(0x4F, 0x2E);
+  Menu menu(MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY, 0x4F);
   int row = 11;
-  for (const ObjectCommand& c : OBJECT_COMMANDS) gs_Menu.AddItem(25, row++, c.text, true);
-  int choice = gs_Menu.Run(1);
-  gs_Menu.SetColors(0x1F, 0x2E);
+  for (const ObjectCommand& c : OBJECT_COMMANDS) menu.AddItem(25, row++, c.text, true);
+  int choice = menu.Run(1);
   if (choice >= 1) OBJECT_COMMANDS[choice - 1].action(list);
 }
 

@@ -26,14 +26,11 @@ constexpr uint64_t SECTORS_PER_MB = 2048;
 // The kind of partition for a free block at the primary level; 0 when cancelled.
 int AskKind(const PartList* list) {
   DrawPanel(31, 5, 62, 8, nullptr);
-  gs_Menu.ClearFlags(0xFFFF);
-  gs_Menu.SetFlags(MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY | MENU_ALWAYS_RUN);
-  gs_Menu.SetColors(0x4F, 0x2E);
+  Menu menu(MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY | MENU_ALWAYS_RUN, 0x4F);
   bool noExtended = list->extStartCylinder == NO_EXTENDED && FindExtended(list) < 0;
-  gs_Menu.AddItem(33, 6, "1.   創  建  主  分  區    ", true);
-  gs_Menu.AddItem(33, 7, "2.   創  建  擴  充  分  區", noExtended);
-  int choice = gs_Menu.Run(1);
-  gs_Menu.SetColors(0x1F, 0x2E);
+  menu.AddItem(33, 6, "1.   創  建  主  分  區    ", true);
+  menu.AddItem(33, 7, "2.   創  建  擴  充  分  區", noExtended);
+  int choice = menu.Run(1);
   if (choice == 1) return KIND_PRIMARY;
   if (choice == 2) return KIND_EXTENDED;
   return 0;

@@ -26,13 +26,10 @@ namespace {
 int AskDirection(const PartList* list, int index) {
   bool previous = CanMove(list, index, MOVE_TO_PREVIOUS);
   DrawPanel(7, 14, 38, 17, nullptr);
-  gs_Menu.ClearFlags(0xFFFF);
-  gs_Menu.SetFlags(MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY);
-  gs_Menu.SetColors(0x4F, 0x2E);
-  gs_Menu.AddItem(9, 15, "1.  向 前 方 的 分 區 貼 緊", previous);
-  gs_Menu.AddItem(9, 16, "2.  向 後 方 的 分 區 貼 緊", CanMove(list, index, MOVE_TO_NEXT));
-  int choice = gs_Menu.Run(previous ? 1 : 2);
-  gs_Menu.SetColors(0x1F, 0x2E);
+  Menu menu(MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY, 0x4F);
+  menu.AddItem(9, 15, "1.  向 前 方 的 分 區 貼 緊", previous);
+  menu.AddItem(9, 16, "2.  向 後 方 的 分 區 貼 緊", CanMove(list, index, MOVE_TO_NEXT));
+  int choice = menu.Run(previous ? 1 : 2);
   return choice == 1 ? MOVE_TO_PREVIOUS : choice == 2 ? MOVE_TO_NEXT : 0;
 }
 

@@ -75,8 +75,8 @@ bool Creatable(const PartList* list, const PartInfo& r) {
 
 // Copies text into a slot of the menu's pool, cut where it would overflow the slot but never
 // inside a double-byte character.
-const char* PoolText(const char* text) {
-  char* slot = gs_Menu.AllocSpace();
+const char* PoolText(Menu& menu, const char* text) {
+  char* slot = menu.AllocSpace();
   int n = 0;
   while (text[n] != '\0') {
     auto lead = static_cast<uint8_t>(text[n]);
@@ -89,7 +89,7 @@ const char* PoolText(const char* text) {
   return slot;
 }
 
-const char* RowText(const PartList* list, const PartInfo& r) {
+const char* RowText(Menu& menu, const PartList* list, const PartInfo& r) {
   char text[FORMAT_LIMIT];
   const char* unit;
   double size = Size(PartSectors(&r), &unit);
@@ -104,7 +104,7 @@ const char* RowText(const PartList* list, const PartInfo& r) {
     std::snprintf(text, sizeof text, " ??? %5c %8ld %9ld %10.2f%.2s  %9c%-19s",
                   Creatable(list, r) ? '*' : ' ', start, end, size, unit, ' ', "<未配置>");
   }
-  return PoolText(text);
+  return PoolText(menu, text);
 }
 
 uint8_t RowColor(const PartInfo& r) {
@@ -113,7 +113,7 @@ uint8_t RowColor(const PartInfo& r) {
 }
 
 // Draws the view from gs_Tool.firstRow into the menu: the number of rows shown.
-int DrawRows(PartList* list, RowTest canSelect, RowShade shade) {
+int DrawRows(Menu& menu, PartList* list, RowTest canSelect, RowShade shade) {
   SetColor(0x1F);
   ClearCells(2, FIRST_ROW, 79, FIRST_ROW + VIEW_ROWS);
   int first = gs_Tool.firstRow;
@@ -128,10 +128,10 @@ int DrawRows(PartList* list, RowTest canSelect, RowShade shade) {
       c_printf_at(5, line++, "[邏輯]%65c", ' ');
       SetColor(0x1F);
     }
-    gs_Menu.SetItemColor(shade != nullptr ? shade(list, i) : RowColor(r));
-    gs_Menu.AddItem(5, line++, RowText(list, r), canSelect(list, i) != 0);
+    menu.SetItemColor(shade != nullptr ? shade(list, i) : RowColor(r));
+    menu.AddItem(5, line++, RowText(menu, list, r), canSelect(list, i) != 0);
   }
-  gs_Menu.SetItemColor(0x1F);
+  menu.SetItemColor(0x1F);
 
   SetColor(0x1B);
   MoveTo(73, 4);
@@ -227,15 +227,12 @@ int ShowPartitionList(PartList* list, int preselect, int mode, RowTest canSelect
   PlaceView(list, preselect);
   if (list->count == 0) return -1;
 
-  uint16_t saved = gs_Menu.Flags();
   for (;;) {
     // A list of one row still waits for a key, so that Esc and TAB can leave it.
-    gs_Menu.ClearFlags(0xFFFF);
-    gs_Menu.SetFlags(MENU_ALWAYS_RUN | MENU_ANY_CASE);
-    gs_Menu.SetColors(0x1F, 0x2E);
-    int shown = DrawRows(list, canSelect, shade);
-    int r = gs_Menu.Run(gs_Tool.cursor);
-    uint16_t key = gs_Menu.GetLastKey();
+    Menu menu(MENU_ALWAYS_RUN | MENU_ANY_CASE);
+    int shown = DrawRows(menu, list, canSelect, shade);
+    int r = menu.Run(gs_Tool.cursor);
+    uint16_t key = menu.GetLastKey();
     gs_Tool.lastListKey = key;
     if (r > 0) {
       int result = gs_Tool.firstRow + r;
@@ -247,15 +244,9 @@ int ShowPartitionList(PartList* list, int preselect, int mode, RowTest canSelect
           ++gs_Tool.firstRow;
         }
       }
-      gs_Menu.ClearFlags(0xFFFF);
-      gs_Menu.SetFlags(saved);
       return result;
     }
-    if (key == KEY_TAB || key == KEY_ESC) {
-      gs_Menu.ClearFlags(0xFFFF);
-      gs_Menu.SetFlags(saved);
-      return -1;
-    }
+    if (key == KEY_TAB || key == KEY_ESC) return -1;
     Scroll(list, key, shown);
     PlaceView(list, 0);
   }

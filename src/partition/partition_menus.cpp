@@ -202,11 +202,7 @@ const DiskCommand DISK_COMMANDS[] = {
     {"9. 儲 存 分 區", Savable, Save},         {"0. 切換工作硬盤", SeveralDisks, Switch},
 };
 
-void PrepareMenu() {
-  gs_Menu.ClearFlags(0xFFFF);
-  gs_Menu.SetFlags(MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY);
-  gs_Menu.SetColors(0x4F, 0x2E);
-}
+constexpr uint16_t PANEL_MENU_FLAGS = MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY;
 
 }  // namespace
 
@@ -215,16 +211,14 @@ void PartitionMenu(PartList* list, int row) {
   if (index < 0 || index >= list->count) return;
   const PartInfo& r = list->entries[index];
   DrawPanel(63, 2, 78, 22, nullptr);
-  PrepareMenu();
+  Menu menu(PANEL_MENU_FLAGS, 0x4F);
   int i = 0;
   for (const RowCommand& c : ROW_COMMANDS) {
-    gs_Menu.SetItemColor(0x4F);
-    gs_Menu.AddItem(65, 3 + 2 * i, Other(i, r) ? c.otherText : c.text,
-                    c.action != nullptr && c.allowed(list, r));
+    menu.AddItem(65, 3 + 2 * i, Other(i, r) ? c.otherText : c.text,
+                 c.action != nullptr && c.allowed(list, r));
     ++i;
   }
-  int choice = gs_Menu.Run(gs_Tool.partitionMenuItem);
-  gs_Menu.SetColors(0x1F, 0x2E);
+  int choice = menu.Run(gs_Tool.partitionMenuItem);
   if (choice < 1) return;
   gs_Tool.partitionMenuItem = choice;
   const RowCommand& command = ROW_COMMANDS[choice - 1];
@@ -235,15 +229,13 @@ void PartitionMenu(PartList* list, int row) {
 
 void ToolsMenu(PartList* list) {
   DrawPanel(3, 2, 22, 22, nullptr);
-  PrepareMenu();
+  Menu menu(PANEL_MENU_FLAGS, 0x4F);
   int i = 0;
   for (const DiskCommand& c : DISK_COMMANDS) {
-    gs_Menu.SetItemColor(0x4F);
-    gs_Menu.AddItem(5, 3 + 2 * i, c.text, c.action != nullptr && c.allowed(list));
+    menu.AddItem(5, 3 + 2 * i, c.text, c.action != nullptr && c.allowed(list));
     ++i;
   }
-  int choice = gs_Menu.Run(gs_Tool.toolsMenuItem);
-  gs_Menu.SetColors(0x1F, 0x2E);
+  int choice = menu.Run(gs_Tool.toolsMenuItem);
   if (choice < 1) return;
   gs_Tool.toolsMenuItem = choice;
   DISK_COMMANDS[choice - 1].action(list);

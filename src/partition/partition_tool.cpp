@@ -39,8 +39,9 @@ void TellSpaceBeyondTable(const DriveInfo* drive, int disk) {
 }
 
 // One chooser item: its text in a slot of the menu's pool.
-const char* DiskItemText(int number, const DriveInfo* drive, bool floppy, bool* enabled) {
-  char* text = gs_Menu.AllocSpace();
+const char* DiskItemText(Menu& menu, int number, const DriveInfo* drive, bool floppy,
+                         bool* enabled) {
+  char* text = menu.AllocSpace();
   int n = std::snprintf(text, M_ITEM_SIZE, "  %2d.  ", number);
   if (floppy) {
     std::snprintf(text + n, M_ITEM_SIZE - n, "   第 一 部 軟 盤 機");
@@ -116,23 +117,20 @@ int ChooseDisk(int withFloppy, int preselect) {
   if (n > rows) c_printf_at(43, 4, "硬盤編號   總磁柱       容 量");
   MoveTo(3, 5);
   PutStringTimes("-", 76);
-  gs_Menu.SetFlags(MENU_ALWAYS_RUN);
-  gs_Menu.ClearFlags(MENU_WRAP | MENU_HOT_ACCEPT | MENU_STAY);
-  gs_Menu.SetFlags(MENU_STAY);
-  gs_Menu.SetColors(0x1F, 0x2E);
+  Menu menu(MENU_ANY_CASE | MENU_STAY | MENU_ALWAYS_RUN);
   for (int i = 0; i < n && i < 2 * rows; ++i) {
     bool floppy = withFloppy && i == 0;
     int disk = withFloppy ? i : i + 1;
     bool enabled = false;
-    const char* text = DiskItemText(disk, floppy ? nullptr : HardDisk(disk), floppy, &enabled);
-    gs_Menu.AddItem(5 + 40 * (i / rows), 7 + (i % rows) * spacing, text, enabled);
+    const char* text =
+        DiskItemText(menu, disk, floppy ? nullptr : HardDisk(disk), floppy, &enabled);
+    menu.AddItem(5 + 40 * (i / rows), 7 + (i % rows) * spacing, text, enabled);
   }
   // The chooser remembers a disk, not a line: with the floppy line first, line k is disk k - 1.
   int offset = withFloppy ? 1 : 0;
   if (preselect > 0) gs_Tool.lastDisk = preselect - offset;
   int initial = gs_Tool.lastDisk + offset;
-  int choice = gs_Menu.Run(initial >= 1 && initial <= n ? initial : 1);
-  gs_Menu.ClearFlags(MENU_ALWAYS_RUN);
+  int choice = menu.Run(initial >= 1 && initial <= n ? initial : 1);
   if (choice > 0) gs_Tool.lastDisk = choice - offset;
   return choice;
 }

@@ -24,14 +24,10 @@ void ResetPhysicalSectorMenu() {
 
 void PhysicalSectorMenu() {
   DrawPanel(23, 4, 47, 7, nullptr);
-  gs_Menu.ClearFlags(0xFFFF);
-  gs_Menu.SetFlags(MENU_WRAP | MENU_STAY);
-  gs_Menu.SetColors(0x4F, 0x2E);
-  gs_Menu.SetItemColor(0x4F);
-  gs_Menu.AddItem(25, 5, "1.  顯 示 主 分 區 表", true);
-  gs_Menu.AddItem(25, 6, "2.  顯 示 實 體 扇 區", true);
-  int choice = gs_Menu.Run(gs_PhysicalMenu.choice);
-  gs_Menu.SetColors(MENU_NORMAL_COLOR, MENU_BAR_COLOR);
+  Menu menu(MENU_WRAP | MENU_STAY, 0x4F);
+  menu.AddItem(25, 5, "1.  顯 示 主 分 區 表", true);
+  menu.AddItem(25, 6, "2.  顯 示 實 體 扇 區", true);
+  int choice = menu.Run(gs_PhysicalMenu.choice);
   if (choice < 1) return;
   gs_PhysicalMenu.choice = choice;
   if (choice == 1) {

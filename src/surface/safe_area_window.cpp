@@ -11,35 +11,14 @@ namespace {
 
 int gs_SurfaceMenuItem = 1;  // the menu's bar, for the whole run
 
-// The menu engine with these flags and the window's colours, as the caller had it afterwards.
-class MenuSetup {
- public:
-  explicit MenuSetup(uint16_t flags) : saved_(gs_Menu.Flags()) {
-    gs_Menu.ClearFlags(0xFFFF);
-    gs_Menu.SetFlags(flags);
-    gs_Menu.SetColors(0x4F, 0x2E);
-  }
-  ~MenuSetup() {
-    gs_Menu.ClearFlags(0xFFFF);
-    gs_Menu.SetFlags(saved_);
-    gs_Menu.SetColors(0x1F, 0x2E);
-  }
-
- private:
-  uint16_t saved_;
-};
-
 }  // namespace
 
 void SurfaceTestMenu(SafeArea* table) {
   DrawPanel(23, 7, 54, 10, nullptr);
-  int choice;
-  {
-    MenuSetup setup(MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY);
-    gs_Menu.AddItem(25, 8, "1.   檢  驗  所　有  磁  軌", true);
-    gs_Menu.AddItem(25, 9, "2.   顯　示  安  全  分  區", table[0].cylinders != 0);
-    choice = gs_Menu.Run(gs_SurfaceMenuItem);
-  }
+  Menu menu(MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY, 0x4F);
+  menu.AddItem(25, 8, "1.   檢  驗  所　有  磁  軌", true);
+  menu.AddItem(25, 9, "2.   顯　示  安  全  分  區", table[0].cylinders != 0);
+  int choice = menu.Run(gs_SurfaceMenuItem);
   if (choice < 1) return;
   gs_SurfaceMenuItem = choice;
   if (choice == 1) {
@@ -66,11 +45,11 @@ void ShowSafeAreaTable(const SafeArea* table) {
   char rows[SAFE_AREA_COUNT][SAFE_AREA_ROW_SIZE];
   for (int i = 0; i < count; ++i) FormatSafeArea(rows[i], i + 1, table[i], gs_WorkDrive);
   // A menu of one row would end at once: the window runs until the user leaves it with Esc.
-  MenuSetup setup(MENU_STAY | MENU_ALWAYS_RUN);
+  Menu menu(MENU_STAY | MENU_ALWAYS_RUN, 0x4F);
   int item = 1;
   do {
-    for (int i = 0; i < count; ++i) gs_Menu.AddItem(22, 8 + i, rows[i], true);
-    int choice = gs_Menu.Run(item);
+    for (int i = 0; i < count; ++i) menu.AddItem(22, 8 + i, rows[i], true);
+    int choice = menu.Run(item);
     if (choice > 0) item = choice;
-  } while (gs_Menu.GetLastKey() != KEY_ESC);
+  } while (menu.GetLastKey() != KEY_ESC);
 }

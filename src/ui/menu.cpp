@@ -8,11 +8,11 @@
 #include "ui/message_box.h"
 
 char gs_Space[M_ALLOC_ITEM][M_ITEM_SIZE];
-Menu gs_Menu;
 
 namespace {
 
 constexpr uint16_t DISABLED_BAR_COLOR = 0x20;
+int gs_SpaceTop = 0;  // the gs_Space slots below it are held by the menus being built
 
 int ToUpper(int c) {
   return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
@@ -61,23 +61,32 @@ void Menu::DrawItems(int first, int count) {
 }
 
 char* Menu::AllocSpace() {
-  if (slotCount_ >= M_ALLOC_ITEM) {
+  if (slotCount_ == 0) slotBase_ = static_cast<uint16_t>(gs_SpaceTop);
+  int next = slotBase_ + slotCount_;
+  if (next >= M_ALLOC_ITEM) {
     FoundBug("M_ALLOC_ITEM value too small\nPlease press ctrl-c to terminate");
     return gs_Space[0];
   }
-  for (int i = 0; i < slotCount_; ++i) {
+  for (int i = 0; i < next; ++i) {
     if (gs_Space[i][M_ITEM_SIZE - 1] != 0) {
       ErrorBox("AllocSpace: gs_Space[] be destoryed,\nplease modify M_ITEM_SIZE value\n");
       return gs_Space[0];
     }
   }
-  gs_Space[slotCount_][M_ITEM_SIZE - 1] = 0;
-  return gs_Space[slotCount_++];
+  gs_Space[next][M_ITEM_SIZE - 1] = 0;
+  ++slotCount_;
+  gs_SpaceTop = next + 1;
+  return gs_Space[next];
+}
+
+void Menu::ReleaseSpace() {
+  if (slotCount_ != 0) gs_SpaceTop = slotBase_;
+  slotCount_ = 0;
 }
 
 void Menu::EndMenu() {
   count_ = 0;
-  slotCount_ = 0;
+  ReleaseSpace();
   SetColor(MENU_NORMAL_COLOR);
 }
 

@@ -1,13 +1,15 @@
 // The menu engine: text items at fixed screen positions, one of which carries the selection bar;
-// the bar moves with the cursor keys and jumps to items by their hot letter. One menu object
-// serves the whole console (gs_Menu).
+// the bar moves with the cursor keys and jumps to items by their hot letter. Each menu is a local
+// object of the function that runs it, starting from the default flags and colours.
 #pragma once
 
 #include <stdint.h>
 
 constexpr int MENU_ITEM_LIMIT = 40;
 // The pool of item texts formatted at run time: M_ALLOC_ITEM slots of M_ITEM_SIZE bytes, each a
-// text of at most M_ITEM_SIZE - 1 bytes with its zero, and a guard byte that must stay 0.
+// text of at most M_ITEM_SIZE - 1 bytes with its zero, and a guard byte that must stay 0. The
+// menus share it as a stack: a menu built while another is being built takes the slots above the
+// other's and gives them back when it ends.
 constexpr int M_ALLOC_ITEM = 28;
 constexpr int M_ITEM_SIZE = 73;
 extern char gs_Space[M_ALLOC_ITEM][M_ITEM_SIZE];
@@ -34,6 +36,13 @@ struct MenuItem {
 
 class Menu {
  public:
+  Menu() = default;
+  explicit Menu(uint16_t flags, uint16_t normal = MENU_NORMAL_COLOR, uint16_t bar = MENU_BAR_COLOR)
+      : barColor_(bar), normalColor_(normal), flags_(flags) {}
+  Menu(const Menu&) = delete;
+  Menu& operator=(const Menu&) = delete;
+  ~Menu() { ReleaseSpace(); }
+
   void ClearFlags(uint16_t mask) { flags_ &= static_cast<uint16_t>(~mask); }
   void SetFlags(uint16_t mask) { flags_ |= mask; }
   void SetColors(uint16_t normal, uint16_t bar);
@@ -44,13 +53,13 @@ class Menu {
   // Draws items first .. first + count - 1 (1-based) in their normal look; count 0 or past the
   // end means up to the last item.
   void DrawItems(int first, int count);
-  // The next free gs_Space slot.
+  // The next free gs_Space slot; the menu holds it until it ends.
   char* AllocSpace();
 
   // Runs the menu from the initial item (1-based): the chosen item's number; 0 after a
   // navigation key that leaves the menu, -1 after Escape or a character that matches no item
   // (GetLastKey tells which); with fewer than two items and MENU_ALWAYS_RUN clear, the item
-  // count at once. Every way out empties the menu (EndMenu).
+  // count at once. Every way out empties the menu (EndMenu), which keeps its flags and colours.
   int Run(int initial);
   uint16_t GetLastKey() const { return lastKey_; }
   void EndMenu();
@@ -61,14 +70,14 @@ class Menu {
   void DrawItem(int index, bool highlighted);
   int FindHotItem(uint16_t key) const;
   bool Step(int* sel, int delta);
+  void ReleaseSpace();
 
   MenuItem items_[MENU_ITEM_LIMIT];
   uint16_t barColor_ = MENU_BAR_COLOR;
   uint16_t normalColor_ = MENU_NORMAL_COLOR;
   uint16_t flags_ = MENU_DEFAULT_FLAGS;
   uint16_t count_ = 0;
+  uint16_t slotBase_ = 0;  // the menu's first gs_Space slot, while it holds any
   uint16_t slotCount_ = 0;
   uint16_t lastKey_ = 0;
 };
-
-extern Menu gs_Menu;

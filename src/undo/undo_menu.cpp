@@ -112,11 +112,10 @@ int MakeUndoFile(UndoOperation operation, void* argument, int ask, bool (*declin
 
 void UndoMenu(PartList* list) {
   DrawPanel(23, 13, 58, 16, nullptr);
-  gs_Menu.SetFlags(MENU_STAY);
-  gs_Menu.SetColors(0x4F, 0x2E);
-  gs_Menu.AddItem(25, 14, "1. 備份所有硬盤分區表及引導磁區 ", true);
-  gs_Menu.AddItem(25, 15, "2. 回存 UNDO 檔或備份檔到磁盤 ", true);
-  switch (gs_Menu.Run(1)) {
+  Menu menu(MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY, 0x4F);
+  menu.AddItem(25, 14, "1. 備份所有硬盤分區表及引導磁區 ", true);
+  menu.AddItem(25, 15, "2. 回存 UNDO 檔或備份檔到磁盤 ", true);
+  switch (menu.Run(1)) {
     case 1:
       MakeUndoFile(BackupAllTables, nullptr, 0);
       break;

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "bootedit/boot_menu_panel.h"
 #include "bootedit/menu_state.h"
+#include "bootmgr/menu_record.h"
 #include "platform/virtual/virtual_disk.h"
+#include "support/shared_menu.h"
 #include "ui/expert_mode.h"
-#include "ui/menu.h"
 
 void EditorTest::SetUp() {
   ToolTest::SetUp();

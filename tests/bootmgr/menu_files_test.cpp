@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "bootedit/boot_menu_panel.h"
 #include "bootmgr/install_fixture.h"
 #include "bootmgr/installer.h"
 #include "bootmgr/kernel_data.h"
+#include "bootmgr/menu_record.h"
 #include "disk/drive_ops.h"
 #include "partition/mbr_code.h"
 #include "partition/partition_disk.h"

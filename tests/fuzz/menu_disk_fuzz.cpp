@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "bootedit/boot_menu_panel.h"
 #include "bootmgr/menu_files.h"
 #include "bootmgr/menu_record.h"
 #include "disk/drives.h"

@@ -20,10 +20,10 @@
 #include "host/front_end_waits.h"
 #include "platform/virtual/virtual_clock.h"
 #include "screen/text_screen.h"
+#include "support/shared_menu.h"
 #include "support/test_screen.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"
-#include "ui/menu.h"
 
 namespace {
 

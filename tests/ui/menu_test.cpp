@@ -6,6 +6,7 @@
 
 #include "screen/text_screen.h"
 #include "support/console_fixture.h"
+#include "support/shared_menu.h"
 #include "ui/console_output.h"
 
 namespace {

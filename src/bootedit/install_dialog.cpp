@@ -1,12 +1,12 @@
 // The install dialog: the target, the room it offers, the partition made or reused for it, the
 // questions and the UNDO offer, then the write and its report.
-#include "bootmgr/install_dialog.h"
+#include "bootedit/install_dialog.h"
 
 #include "bootedit/boot_menu_panel.h"
 #include "bootedit/menu_state.h"
+#include "bootedit/place_menu.h"
 #include "bootmgr/installer.h"
 #include "bootmgr/kernel_data.h"
-#include "bootmgr/place_menu.h"
 #include "disk/drive_ops.h"
 #include "partition/partition_edit.h"
 #include "partition/partition_notices.h"
@@ -100,13 +100,10 @@ bool ChoosePartition(Choice* c, PartList* list) {
 // Front (1) or back (2) of a free block longer than the boot manager needs; 0 after Escape.
 int AskPlacement() {
   DrawPanel(26, 9, 52, 15, nullptr);
-  gs_Menu.ClearFlags(0xFFFF);
-  gs_Menu.SetFlags(MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY | MENU_ALWAYS_RUN);
-  gs_Menu.SetColors(0x4F, 0x2E);
-  gs_Menu.AddItem(30, 11, "1) 向 前 方 貼 緊 ", true);
-  gs_Menu.AddItem(30, 13, "2) 向 後 後 貼 緊 ", true);
-  int choice = gs_Menu.Run(1);
-  gs_Menu.SetColors(0x1F, 0x2E);
+  Menu menu(MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY | MENU_ALWAYS_RUN, 0x4F);
+  menu.AddItem(30, 11, "1) 向 前 方 貼 緊 ", true);
+  menu.AddItem(30, 13, "2) 向 後 後 貼 緊 ", true);
+  int choice = menu.Run(1);
   return choice == 1 || choice == 2 ? choice : 0;
 }
 

@@ -1,4 +1,4 @@
-#include "bootmgr/place_menu.h"
+#include "bootedit/place_menu.h"
 
 #include "bios/keyboard.h"
 #include "disk/drives.h"
@@ -14,17 +14,15 @@ constexpr int MESSAGE_ROW = 23;
 }  // namespace
 
 int ChooseOnMessageRow(const RowItem* items, int count) {
-  gs_Menu.ClearFlags(0xFFFF);
-  gs_Menu.SetFlags(MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY | MENU_ALWAYS_RUN);
-  gs_Menu.SetColors(0x1F, 0x2E);
+  Menu menu(MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY | MENU_ALWAYS_RUN);
   int first = 0;
   for (int i = count - 1; i >= 0; --i) {
     if (items[i].enabled) first = i + 1;
   }
   for (int i = 0; i < count; ++i) {
-    gs_Menu.AddItem(items[i].column, MESSAGE_ROW, items[i].text, items[i].enabled);
+    menu.AddItem(items[i].column, MESSAGE_ROW, items[i].text, items[i].enabled);
   }
-  return gs_Menu.Run(first > 0 ? first : 1);
+  return menu.Run(first > 0 ? first : 1);
 }
 
 int AskFloppyNumber(const char* prompt) {

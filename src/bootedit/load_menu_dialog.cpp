@@ -1,7 +1,9 @@
 // "L": where a boot menu is read from, and what the user is told when it cannot be.
+#include "bootedit/load_menu_dialog.h"
+
+#include "bootedit/place_menu.h"
 #include "bootmgr/installer.h"
 #include "bootmgr/menu_files.h"
-#include "bootmgr/place_menu.h"
 #include "partition/partition_notices.h"
 #include "partition/partition_tool.h"
 #include "ui/error_box.h"
