@@ -198,12 +198,11 @@ int RunConsoleHost(int argc, char** argv, ProgramEntry program) {
   arguments.push_back(nullptr);
   int status = program(static_cast<int>(arguments.size() - 1), arguments.data());
   FinishRun();
-  if (options.drives.empty()) {
+  if (options.drives.empty() && status != 0) {
     std::fputs(
         "korvana: no drive was given: add a disk image or a block device with --disk FILE,"
         " a floppy image with --floppy FILE (korvana --help lists the host options)\n",
         stderr);
-    if (status == 0) status = EXIT_NO_DRIVE;
   }
   vpc::RemoveDrives();
   return StatusAfterWrites(status);

@@ -6,8 +6,6 @@ using ProgramEntry = int (*)(int argc, char** argv);
 
 // Exit status of a bad host option, key script or front end, or a drive that cannot be opened.
 constexpr int EXIT_BAD_HOST_SETUP = 2;
-// Exit status of a run without any drive (after the program's own box), as of a failed action.
-constexpr int EXIT_NO_DRIVE = 1;
 
 // Runs program (argv[0] is the program name, then the program options) and returns the process
 // exit status: the program's, EXIT_BAD_HOST_SETUP when it could not start, or EXIT_WRITE_FAILED
