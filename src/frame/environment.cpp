@@ -226,7 +226,7 @@ int DosShell() {
   }
   HandBackMachine();
   if (gs_ShellHooks != nullptr) gs_ShellHooks->leave();
-  std::printf("type 'EXIT' back to Korvana\n");
+  std::printf("type 'exit' to go back to Korvana\n");
   int result;
   bool ran = RunInterpreter(interpreter, &result);
   if (gs_ShellHooks != nullptr) gs_ShellHooks->back();

@@ -35,7 +35,8 @@ void DosShellHotKey() {
   DosShell();
 }
 
-// 0 to go on, nonzero to end at once (the environment is cleaned up where it was set up).
+// -1 to go on, else the exit status to end with at once (the environment is cleaned up where
+// it was set up).
 int InitProgram() {
   gs_CurScreen = gs_PrevScreen = SCREEN_MAIN;
   gs_ExpertMode = 0;
@@ -43,18 +44,18 @@ int InitProgram() {
   gs_OpenSectorEditor = SectorEditorAt;
   if (InitEnvironment() != 0) {
     CleanupEnvironment();
-    return 1;
+    return EXIT_NORMAL;
   }
   if (gs_HardDiskCount == 0) {
     if (gs_FloppyCount == 0) {
       ShowError(ERR_NO_DEVICE);
       CleanupEnvironment();
-      return 1;
+      return EXIT_ACTION_FAILED;
     }
     gs_ExpertMode = 1;
     if (!AskYesNo(BOX_INFO, "偵測不到硬盤設備，確定繼續使用？")) {
       CleanupEnvironment();
-      return 1;
+      return EXIT_NORMAL;
     }
   }
   ResetBootMenu(gs_MenuBlock.items, &gs_MenuBlock.menu);
@@ -63,7 +64,7 @@ int InitProgram() {
   gs_DrawMainPage = DrawMainScreen;
   ResetPartitionTool();
   SetHotKey(KEY_DOS_SHELL, DosShellHotKey, true);
-  return 0;
+  return -1;
 }
 
 // Runs the one action the command line asks for. -1 when the console is to start, else the
@@ -163,8 +164,9 @@ void ExitProgram() {
 }
 
 int ProgramMain(int argc, char** argv) {
-  if (InitProgram() != 0) return EXIT_NORMAL;
-  int status = ParseCommandLine(argc, argv);
+  int status = InitProgram();
+  if (status >= 0) return status;
+  status = ParseCommandLine(argc, argv);
   if (status >= 0) return status;
   RunConsole();
   ExitProgram();

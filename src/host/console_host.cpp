@@ -12,6 +12,7 @@
 
 #include "disk/drives.h"
 #include "frame/environment.h"
+#include "frame/help_about.h"
 #include "host/front_end.h"
 #include "host/host_options.h"
 #include "host/key_script.h"
@@ -160,6 +161,10 @@ int RunConsoleHost(int argc, char** argv, ProgramEntry program) {
     std::fputs(HostOptionsHelp().c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::printf("korvana %s\n", VERSION_TEXT);
+    return 0;
+  }
   vpc::Reset();
   ForgetWriteFailures();
   if (!AttachDrives(options.drives, message)) {
@@ -193,6 +198,12 @@ int RunConsoleHost(int argc, char** argv, ProgramEntry program) {
   arguments.push_back(nullptr);
   int status = program(static_cast<int>(arguments.size() - 1), arguments.data());
   FinishRun();
+  if (options.drives.empty() && status != 0) {
+    std::fputs(
+        "korvana: no drive was given: add a disk image or a block device with --disk FILE,"
+        " a floppy image with --floppy FILE (korvana --help lists the host options)\n",
+        stderr);
+  }
   vpc::RemoveDrives();
   return StatusAfterWrites(status);
 }

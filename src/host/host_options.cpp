@@ -134,11 +134,19 @@ bool ApplyHelp(ParseState& state, const std::string&, std::string&) {
   return true;
 }
 
+bool ApplyVersion(ParseState& state, const std::string&, std::string&) {
+  state.options.version = true;
+  return true;
+}
+
 constexpr HostOption HOST_OPTIONS[] = {
     {"--disk", "FILE", "add a hard disk (80h, 81h, ... in order): an image file or a block device",
      ApplyDisk},
     {"--floppy", "FILE", "add a floppy drive (00h, 01h) with a standard floppy image", ApplyFloppy},
-    {"--geometry", "C,H,S", "the next --disk reports C cylinders, H heads, S sectors per track",
+    {"--geometry", "C,H,S",
+     "the next --disk has H heads and S sectors per track; CHS calls see C\n"
+     "cylinders (function 08h at most 1024); with the INT 13h extensions the\n"
+     "program counts the cylinders from the image's size",
      ApplyGeometry},
     {"--no-extensions", nullptr, "the next --disk has no INT 13h extensions (an old BIOS)",
      ApplyNoExtensions},
@@ -153,6 +161,7 @@ constexpr HostOption HOST_OPTIONS[] = {
     {"--screenshot", "FILE", "when the program ends, write the screen as FILE (PNG) and FILE.txt",
      ApplyScreenshot},
     {"--help", nullptr, "show this text and exit", ApplyHelp},
+    {"--version", nullptr, "show the program's name and version and exit", ApplyVersion},
 };
 
 const HostOption* FindOption(const std::string& name) {
@@ -168,7 +177,7 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options,
                       std::string& message) {
   ParseState state{options, {}, {}, nullptr, nullptr};
   int i = 1;
-  for (; i < argc && !options.help; ++i) {
+  for (; i < argc && !options.help && !options.version; ++i) {
     std::string word = argv[i];
     if (word == "--") {
       ++i;
@@ -201,7 +210,7 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options,
     }
     if (!option->apply(state, argument, message)) return false;
   }
-  if (options.help) return true;
+  if (options.help || options.version) return true;
   for (; i < argc; ++i) options.programArguments.push_back(argv[i]);
   if (state.waiting != nullptr) {
     message = std::string(state.waiting) + " applies to the drive that follows it, and none does";
@@ -214,6 +223,9 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options,
   return true;
 }
 
+// Where an option's help starts, also on its further lines.
+constexpr size_t HELP_COLUMN = 22;
+
 std::string HostOptionsHelp() {
   std::string text =
       "Usage: korvana [host options] [program options]\n"
@@ -224,8 +236,11 @@ std::string HostOptionsHelp() {
   for (const HostOption& option : HOST_OPTIONS) {
     std::string left = std::string("  ") + option.name;
     if (option.argument != nullptr) left += std::string(" ") + option.argument;
-    left.resize(std::max<size_t>(left.size() + 2, 22), ' ');
-    text += left + option.help + "\n";
+    left.resize(std::max<size_t>(left.size() + 2, HELP_COLUMN), ' ');
+    std::string help = option.help;
+    for (size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
+      help.insert(at + 1, HELP_COLUMN, ' ');
+    text += left + help + "\n";
   }
   text +=
       "  --                  the words after it are program options\n"

@@ -24,6 +24,7 @@ struct HostOptions {
   std::vector<DriveRequest> drives;           // in command-line order
   std::vector<std::string> programArguments;  // without the program name
   bool help = false;
+  bool version = false;    // --version: the name and version, nothing else
   bool window = false;     // --window: the SDL window front end
   std::string keys;        // --keys FILE: headless, the keys come from the script FILE
   std::string screenshot;  // --screenshot FILE: the screen when the program ends
@@ -31,7 +32,7 @@ struct HostOptions {
 
 // Reads argv[1..argc-1]. False, with a message, for an unknown "--" option, an option without its
 // argument, a bad geometry or sector range, a drive option that no drive follows, or --window with
-// --keys. Parsing stops at "--help".
+// --keys. Parsing stops at "--help" and "--version".
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options,
                       std::string& message);
 

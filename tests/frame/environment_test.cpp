@@ -184,7 +184,7 @@ TEST_F(DosShellTest, TheInterpretersOutputStartsOnALineOfItsOwn) {
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(DosShell(), 0);
   std::string out = ::testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("type 'EXIT' back to Korvana\nprompt\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("type 'exit' to go back to Korvana\nprompt\n"), std::string::npos) << out;
 }
 
 // With SIGCHLD ignored the system reaps the interpreter itself, so its status is lost; the wait

@@ -43,6 +43,11 @@ expect 2 err "--disk needs an argument" --disk
 expect 2 err "bad geometry '10,300,63'" --geometry 10,300,63 --disk "$dir/disk.img"
 expect 0 out "Usage: korvana [host options] [program options]" --help
 expect 0 out "4 when a screenshot or a drive's writes could not be written" --help
+expect 0 out "korvana 2000-3v" --version --bogus
+# Without a drive the program shows its own box, and standard error says how to give one.
+printf 'key Enter\n' >"$dir/close.keys"
+expect 1 err "no drive was given: add a disk image or a block device with --disk FILE" \
+  --keys "$dir/close.keys"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -74,9 +74,17 @@ TEST(HostOptions, HelpEndsTheCommandLine) {
   EXPECT_TRUE(options.help);
   std::string help = HostOptionsHelp();
   for (const char* name : {"--disk FILE", "--floppy FILE", "--geometry C,H,S", "--no-extensions",
-                           "--read-only", "--help"}) {
+                           "--read-only", "--help", "--version"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
   }
+}
+
+TEST(HostOptions, VersionEndsTheCommandLine) {
+  HostOptions options;
+  std::string message;
+  ASSERT_TRUE(Parse({"--version", "--bogus", "/q"}, options, message));
+  EXPECT_TRUE(options.version);
+  EXPECT_TRUE(options.programArguments.empty());
 }
 
 TEST(HostOptions, BadCommandLinesAreRefusedWithAReason) {

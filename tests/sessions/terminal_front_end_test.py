@@ -220,7 +220,7 @@ def probe_session(checks, probe, golden):
         pane.keys("F5")
         if checks.expect(pane.wait_text("確 定 要 暫 時 回 到 DOS"), "F5 asked nothing"):
             pane.keys("y")
-            checks.expect(pane.wait_text("type 'EXIT' back to Korvana") and
+            checks.expect(pane.wait_text("type 'exit' to go back to Korvana") and
                           pane.wait_text("probe-shell$"), "no shell:\n" + pane.text())
             pane.keys("echo shell-$((6*7))", "Enter")
             checks.expect(pane.wait_text("shell-42"), "the shell's terminal does not work:\n" +

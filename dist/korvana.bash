@@ -1,0 +1,16 @@
+# bash completion for korvana: its host options, their files and the program options.
+_korvana() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+  case $prev in
+    --disk|--floppy|--keys|--screenshot|/undo|/UNDO)
+      COMPREPLY=($(compgen -f -- "$cur"))
+      compopt -o filenames 2>/dev/null
+      return ;;
+    --geometry|--bad-sectors)
+      COMPREPLY=()
+      return ;;
+  esac
+  COMPREPLY=($(compgen -W "--disk --floppy --geometry --no-extensions --read-only --bad-sectors
+    --window --keys --screenshot --help --version /q /mbr /undo /?" -- "$cur"))
+}
+complete -F _korvana korvana
