@@ -22,7 +22,7 @@
 #include "disk/drives.h"
 #include "host/front_end_waits.h"
 #include "partition/partition_list.h"
-#include "partition/partition_tool.h"
+#include "partition/tool/tool_dialogs.h"
 #include "platform/virtual/virtual_clock.h"
 #include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_dos_console.h"

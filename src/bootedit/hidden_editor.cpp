@@ -5,7 +5,7 @@
 #include "bootedit/hidden_list.h"
 #include "bootedit/item_picker.h"
 #include "bootedit/menu_state.h"
-#include "partition/partition_tool.h"
+#include "partition/screen/tool_screen.h"
 #include "ui/console_output.h"
 #include "ui/panels.h"
 

@@ -4,8 +4,8 @@
 #include "bootedit/place_menu.h"
 #include "bootmgr/installer.h"
 #include "bootmgr/menu_files.h"
-#include "partition/partition_notices.h"
-#include "partition/partition_tool.h"
+#include "partition/screen/partition_notices.h"
+#include "partition/screen/tool_screen.h"
 #include "ui/error_box.h"
 #include "ui/panels.h"
 

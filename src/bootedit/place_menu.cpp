@@ -2,7 +2,7 @@
 
 #include "bios/keyboard.h"
 #include "disk/drives.h"
-#include "partition/partition_tool.h"
+#include "partition/screen/tool_screen.h"
 #include "ui/input_dialogs.h"
 #include "ui/menu.h"
 #include "ui/panels.h"

@@ -23,11 +23,9 @@ void KernelMain(uint8_t bootDrive);
 void PrepareItems(int defaultItem);
 int RunBootMenu(int defaultItem);
 
-// Partition types (kernel_boot.cpp).
-bool IsExtendedType(uint8_t type);
+// Partition types beside those of disk/partition_types.h (kernel_boot.cpp).
 bool IsDosType(uint8_t type);             // FAT12/FAT16, FAT32, NTFS/HPFS
 bool IsStandardHiddenType(uint8_t type);  // a DOS type + 10h
-bool IsHiddenType(uint8_t type);          // standard hidden, or 26h
 // The entry's type with hiding undone; a 26h whose saved-type bytes are both 0 gives 0.
 uint8_t RealType(const uint8_t* table, int slot);
 

@@ -7,6 +7,7 @@
 #include "bootmgr/kernel.h"
 #include "bootmgr/kernel_data.h"
 #include "disk/byte_fields.h"
+#include "disk/partition_types.h"
 #include "platform/pc.h"
 #include "screen/text_screen.h"
 
@@ -17,7 +18,6 @@ constexpr int ENTRY_SIZE = 16;
 constexpr int SECOND_ENTRY = TABLE_OFFSET + ENTRY_SIZE;
 constexpr int SAVED_TYPE = 0x1AC;
 constexpr int OLDER_SAVED_TYPE = 0x1A0;
-constexpr uint8_t OWN_HIDDEN_TYPE = 0x26;
 constexpr uint8_t NTFS_TYPE = 0x07;
 constexpr uint8_t ACTIVE = 0x80;
 constexpr uint16_t BOOT_SEGMENT = 0x0000;
@@ -148,10 +148,6 @@ int ReadSector(uint8_t drive, uint32_t lba, void* buffer) {
   return TransferSector(KDISK_READ, drive, lba, buffer);
 }
 
-bool IsExtendedType(uint8_t type) {
-  return type == 0x05 || type == 0x0F || type == 0x85;
-}
-
 bool IsDosType(uint8_t type) {
   switch (type) {
     case 0x01:
@@ -171,14 +167,10 @@ bool IsStandardHiddenType(uint8_t type) {
   return (type & 0xF0) == 0x10 && IsDosType(type & 0x0F);
 }
 
-bool IsHiddenType(uint8_t type) {
-  return type == OWN_HIDDEN_TYPE || IsStandardHiddenType(type);
-}
-
 uint8_t RealType(const uint8_t* table, int slot) {
   uint8_t type = table[EntryOffset(slot) + 4];
   if (IsStandardHiddenType(type)) return type & 0x0F;
-  if (type != OWN_HIDDEN_TYPE) return type;
+  if (type != TYPE_HIDDEN_OWN) return type;
   uint8_t saved = table[SAVED_TYPE + slot];
   return saved != 0 ? saved : table[OLDER_SAVED_TYPE + slot];
 }
@@ -220,7 +212,7 @@ int HideEntry(uint8_t* table, int slot) {
     type = static_cast<uint8_t>(former + 0x10);
   } else {
     table[SAVED_TYPE + slot] = former;
-    type = OWN_HIDDEN_TYPE;
+    type = TYPE_HIDDEN_OWN;
   }
   return former;
 }

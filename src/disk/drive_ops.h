@@ -1,28 +1,10 @@
-// Sector transfers of the console: the operation table every drive record points to, the write
-// gate, and the wrappers that act on the working drive.
+// Sector transfers of the console: the write gate, and the wrappers that act on the working drive
+// through the operation table every drive record points to (disk/drives.h).
 #pragma once
 
 #include <cstdint>
 
 #include "disk/drives.h"
-
-struct DriveOps {
-  int (*open)(DriveInfo* d);
-  int (*close)(DriveInfo* d);
-  int (*reset)(DriveInfo* d);
-  int (*detect)(DriveInfo* d);
-  int (*readLba)(DriveInfo* d, uint32_t lba, uint32_t count, void* buffer);
-  int (*writeLba)(DriveInfo* d, uint32_t lba, uint32_t count, const void* buffer);
-  int (*verifyLba)(DriveInfo* d, uint32_t lba, uint32_t count, void* buffer);
-  int (*readChs)(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
-                 void* buffer);
-  int (*writeChs)(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
-                  const void* buffer);
-  int (*verifyChs)(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
-                   void* buffer);
-};
-
-extern const DriveOps gs_DriveOps;
 
 constexpr int SECTOR_SIZE = 512;
 constexpr int TRANSFER_ATTEMPTS = 3;

@@ -6,7 +6,6 @@
 
 #include "bios/bios_disk.h"
 #include "disk/byte_fields.h"
-#include "disk/drive_ops.h"
 #include "platform/pc.h"
 
 DriveInfo* gs_DriveTable;

@@ -24,6 +24,25 @@ struct DriveInfo {
   uint16_t driveNumber;
 };
 
+struct DriveOps {
+  int (*open)(DriveInfo* d);
+  int (*close)(DriveInfo* d);
+  int (*reset)(DriveInfo* d);
+  int (*detect)(DriveInfo* d);
+  int (*readLba)(DriveInfo* d, uint32_t lba, uint32_t count, void* buffer);
+  int (*writeLba)(DriveInfo* d, uint32_t lba, uint32_t count, const void* buffer);
+  int (*verifyLba)(DriveInfo* d, uint32_t lba, uint32_t count, void* buffer);
+  int (*readChs)(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
+                 void* buffer);
+  int (*writeChs)(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
+                  const void* buffer);
+  int (*verifyChs)(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
+                   void* buffer);
+};
+
+// The operations every drive of the table points to (disk/drive_ops.cpp).
+extern const DriveOps gs_DriveOps;
+
 extern DriveInfo* gs_DriveTable;
 extern uint16_t gs_FloppyCount;
 extern uint16_t gs_HardDiskCount;

@@ -6,7 +6,7 @@
 #include "fat/boot_tools.h"
 #include "fat/fat_chain.h"
 #include "fat/fat_views.h"
-#include "partition/partition_tool.h"
+#include "partition/screen/tool_screen.h"
 #include "ui/error_box.h"
 
 int LocateFatArea(int area, uint32_t* lba, const PartInfo* partition) {

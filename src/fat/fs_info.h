@@ -1,11 +1,17 @@
-// FAT boot sector facts that the partition editor needs: the file system a boot sector names,
-// and the FAT32 FSInfo sector with a free-cluster count.
+// FAT boot sector facts that the partition editor needs: the fields it rewrites, the file system
+// a boot sector names, and the FAT32 FSInfo sector with a free-cluster count.
 #pragma once
 
 #include <stdint.h>
 
 #include "partition/partition_list.h"
 
+// Boot sector fields.
+constexpr int BPB_RESERVED = 14;  // 16 bits: the reserved sectors, the boot sector's own included
+constexpr int BPB_TOTAL_16 = 19;  // 16 bits: the total sectors, 0 when BPB_TOTAL_32 holds them
+constexpr int BPB_HIDDEN = 28;    // 32 bits: the sectors before the volume
+constexpr int BPB_TOTAL_32 = 32;  // 32 bits: the total sectors
+constexpr int BPB_BACKUP_BOOT = 50;  // 16 bits, FAT32: the backup boot sector
 constexpr int BOOT_SIGNATURE_AT = 510;
 constexpr int FAT1X_TYPE_TEXT = 54;  // "FAT12" or "FAT16"
 constexpr int FAT32_TYPE_TEXT = 82;  // "FAT32"

@@ -4,7 +4,7 @@
 #include "disk/drive_ops.h"
 #include "disk/write_hold.h"
 #include "fat/fat_format.h"
-#include "partition/partition_notices.h"
+#include "partition/screen/partition_notices.h"
 #include "ui/console_output.h"
 #include "ui/message_box.h"
 #include "ui/panels.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "partition/partition_list.h"  // the problem bits TABLE_* of the table reader
-#include "partition/partition_notices.h"
+#include "partition/screen/partition_notices.h"
 #include "ui/error_box.h"
 
 void NotifyUserBreak();  // a long operation was stopped by a key

@@ -15,7 +15,7 @@
 #include "frame/main_screen.h"
 #include "frame/program_state.h"
 #include "partition/mbr_code.h"
-#include "partition/partition_tool.h"
+#include "partition/tool/partition_tool.h"
 #include "screen/text_screen.h"
 #include "sector_editor/sector_editor.h"
 #include "ui/console_input.h"

@@ -156,10 +156,6 @@ int FirstLogicalNumber(const PartList* list) {
 
 }  // namespace
 
-int IsExtendedType(uint16_t type) {
-  return type == 0x05 || type == 0x0F || type == 0x85;
-}
-
 int IsFat16Type(uint16_t type) {
   return type == 0x01 || type == 0x04 || type == 0x06;
 }
@@ -170,22 +166,6 @@ int IsFat32Type(uint16_t type) {
 
 int IsNtfsType(uint16_t type) {
   return type == 0x07;
-}
-
-int IsHiddenType(uint16_t type) {
-  switch (type) {
-    case 0x11:
-    case 0x14:
-    case 0x16:
-    case 0x1B:
-    case 0x1C:
-    case 0x1E:
-    case 0x17:
-    case TYPE_HIDDEN_OWN:
-      return 1;
-    default:
-      return 0;
-  }
 }
 
 uint16_t RealTypeOf(const uint8_t* sector, int slot) {

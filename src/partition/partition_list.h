@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "disk/drives.h"
+#include "disk/partition_types.h"
 #include "partition/gpt_disk.h"
 
 // One 16-byte entry of a partition table sector, as stored (little-endian).
@@ -33,7 +34,6 @@ constexpr int SIGNATURE_OFFSET = 0x1FE;
 constexpr uint16_t BOOT_SIGNATURE = 0xAA55;
 
 constexpr uint8_t ACTIVE = 0x80;
-constexpr uint8_t TYPE_HIDDEN_OWN = 0x26;  // hidden by the program's own scheme
 constexpr uint8_t TYPE_GPT_PROTECTIVE = 0xEE;
 
 // Problem bits of ReadPartitionTables, in the order the tool reports them.
@@ -103,12 +103,10 @@ struct PartList {
 // The one list of the program.
 extern PartList gs_PartList;
 
-// Type classes.
-int IsExtendedType(uint16_t type);  // 05h, 0Fh, 85h
-int IsFat16Type(uint16_t type);     // 01h, 04h, 06h (FAT12 and FAT16)
-int IsFat32Type(uint16_t type);     // 0Bh, 0Ch, 0Eh
-int IsNtfsType(uint16_t type);      // 07h
-int IsHiddenType(uint16_t type);    // 11h 14h 16h 1Bh 1Ch 1Eh 17h, or 26h
+// Type classes beside those of disk/partition_types.h.
+int IsFat16Type(uint16_t type);  // 01h, 04h, 06h (FAT12 and FAT16)
+int IsFat32Type(uint16_t type);  // 0Bh, 0Ch, 0Eh
+int IsNtfsType(uint16_t type);   // 07h
 // The real type of entry slot (1-4) of a table sector, hiding undone.
 uint16_t RealTypeOf(const uint8_t* sector, int slot);
 

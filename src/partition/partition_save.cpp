@@ -7,10 +7,10 @@
 #include "disk/sector_tools.h"
 #include "disk/table_notice.h"
 #include "disk/write_hold.h"
-#include "fat/fs_info.h"
 #include "partition/mbr_code.h"
 
 const UndoOffer* gs_UndoOffer;
+int (*gs_FixBootSector)(const PartInfo* record);
 const HoldControl* gs_BreakControl;
 
 namespace {
@@ -96,8 +96,8 @@ int EncodeEntry(PartEntry* entry, PartInfo* record, uint32_t baseLba, int fixBoo
   }
   bytes[0] = record->boot;
   bytes[4] = static_cast<uint8_t>(record->systemId);
-  if (fixBoot && record->fixBoot == 1) {
-    if (FixBootSector(record) != 0) return -1;
+  if (fixBoot && record->fixBoot == 1 && gs_FixBootSector != nullptr) {
+    if (gs_FixBootSector(record) != 0) return -1;
     if (IsRealWrite()) record->fixBoot = 0;
   }
   return 0;
@@ -250,32 +250,4 @@ int WipeBootArea(const PartInfo* record) {
     }
   }
   return result;
-}
-
-int FixBootSector(const PartInfo* record) {
-  static uint8_t boot[SECTOR_SIZE];
-  static uint8_t info[SECTOR_SIZE];
-  uint32_t s = PartStartLba(record);
-  if (ReadSectors(s, 1, boot) != 0) return 0;
-  int type = FatType(boot);
-  if (type == 0) return 0;
-  bool fsInfo = false;
-  uint16_t backup = ReadWord(boot + 0x32);
-  if (type == 32) {
-    // Counting frees walks the FAT that the boot sector describes; sizes that do not fit the
-    // partition mean the sector describes some other volume.
-    if (BuildFsInfo(record, boot, info, 0) != 0) return 0;
-    uint16_t reserved = ReadWord(boot + 0x0E);
-    // The backup and its FSInfo copy go behind the boot sector and FSInfo, into the reserved area.
-    fsInfo = backup > 1 && backup + 1 < reserved;
-  }
-  WriteWord(boot + 0x13, 0);
-  WriteDword(boot + 0x1C, s);
-  WriteDword(boot + 0x20, PartSectors(record));
-  if (WriteSectors(s, 1, boot) != 0) return -1;
-  if (fsInfo && (WriteSectors(s + backup, 1, boot) != 0 || WriteSectors(s + 1, 1, info) != 0 ||
-                 WriteSectors(s + backup + 1, 1, info) != 0)) {
-    return -1;
-  }
-  return 0;
 }

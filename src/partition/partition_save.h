@@ -1,5 +1,6 @@
 // Writing the partition list back: the MBR entries, the EBR chain, the wipe of new partitions'
-// boot areas and the DOS boot sector fix. Non-interactive; the tool asks its questions first.
+// boot areas and, through the FAT tools, the DOS boot sector fix. Non-interactive; the tool asks
+// its questions first.
 #pragma once
 
 #include "disk/write_hold.h"
@@ -14,12 +15,9 @@ int WriteLogicalChain(PartList* list, uint32_t extStartLba, int destructive, int
 // Fills the partition's first sector with F6h, and every one of the next 8 (inside the
 // partition) that ends with 55AAh: 0, or -1 when a transfer failed.
 int WipeBootArea(const PartInfo* record);
-// Points a FAT boot sector's hidden and total sectors at the partition; for FAT32 also the
-// backup boot sector and both FSInfo copies with a fresh free count, when the backup and its
-// FSInfo copy lie behind sector 1 and inside the reserved area. A sector that is no FAT boot
-// sector, and a FAT32 volume whose system area does not fit its partition, are left alone.
-// Returns 0.
-int FixBootSector(const PartInfo* record);
+// How the save fixes the boot sector of a record marked for it (the FAT tools supply it): 0, or
+// -1 when a write failed. Null: the marks stay for a later save.
+extern int (*gs_FixBootSector)(const PartInfo* record);
 
 // How the save offers an UNDO file before it writes (filled in by the UNDO recorder): asks,
 // and when the user wants one, runs write(list, destructive, fixBoot) once with its writes

@@ -7,7 +7,7 @@
 #include "bios/keyboard.h"
 #include "disk/drive_ops.h"
 #include "disk/drives.h"
-#include "partition/partition_tool.h"
+#include "partition/screen/tool_screen.h"
 #include "sector_editor/sector_commands.h"
 #include "sector_editor/sector_views.h"
 #include "ui/console_input.h"

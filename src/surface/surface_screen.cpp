@@ -1,7 +1,7 @@
 #include "surface/surface_screen.h"
 
 #include "disk/drives.h"
-#include "partition/partition_tool.h"
+#include "partition/screen/tool_screen.h"
 #include "screen/text_screen.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"

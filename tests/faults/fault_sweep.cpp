@@ -8,7 +8,7 @@
 #include "disk/drive_ops.h"
 #include "disk/drives.h"
 #include "partition/partition_save.h"
-#include "partition/partition_tool.h"
+#include "partition/tool/partition_tool.h"
 #include "platform/virtual/virtual_disk.h"
 #include "support/hard_disk.h"
 #include "undo/undo_file.h"

@@ -15,6 +15,7 @@
 
 #include "disk/byte_fields.h"
 #include "disk/drives.h"
+#include "fat/dos_tools_menu.h"
 #include "fat/fs_info.h"
 #include "fuzz_support.h"
 #include "partition/partition_list.h"

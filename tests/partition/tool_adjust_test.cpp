@@ -5,10 +5,10 @@
 
 #include "bios/keyboard.h"
 #include "disk/byte_fields.h"
-#include "partition/adjust_dialogs.h"
 #include "partition/partition_disk.h"
 #include "partition/partition_edit.h"
 #include "partition/partition_save.h"
+#include "partition/tool/tool_dialogs.h"
 #include "partition/tool_fixture.h"
 #include "platform/virtual/virtual_disk.h"
 #include "ui/expert_mode.h"

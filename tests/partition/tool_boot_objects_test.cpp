@@ -8,7 +8,7 @@
 #include "disk/drive_ops.h"
 #include "partition/partition_edit.h"
 #include "partition/partition_save.h"
-#include "partition/partition_tool.h"
+#include "partition/tool/tool_dialogs.h"
 #include "partition/tool_fixture.h"
 #include "platform/virtual/virtual_disk.h"
 #include "support/file_bytes.h"

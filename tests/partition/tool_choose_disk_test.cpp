@@ -4,7 +4,7 @@
 
 #include "bios/keyboard.h"
 #include "disk/drives.h"
-#include "partition/partition_tool.h"
+#include "partition/screen/tool_screen.h"
 #include "partition/tool_fixture.h"
 #include "platform/virtual/virtual_disk.h"
 

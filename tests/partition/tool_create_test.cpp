@@ -1,7 +1,7 @@
 #include <string>
 
 #include "bios/keyboard.h"
-#include "partition/partition_tool.h"
+#include "partition/tool/tool_dialogs.h"
 #include "partition/tool_fixture.h"
 
 namespace {

@@ -8,7 +8,8 @@
 #include "disk/drives.h"
 #include "partition/partition_edit.h"
 #include "partition/partition_resize.h"
-#include "partition/partition_tool.h"
+#include "partition/screen/tool_screen.h"
+#include "partition/tool/tool_dialogs.h"
 #include "partition/tool_fixture.h"
 #include "platform/virtual/virtual_disk.h"
 

@@ -3,7 +3,7 @@
 #include "disk/drive_ops.h"
 #include "disk/drives.h"
 #include "partition/partition_save.h"
-#include "partition/partition_tool.h"
+#include "partition/tool/partition_tool.h"
 #include "support/hard_disk.h"
 
 void ToolTest::SetUp() {

@@ -6,7 +6,8 @@
 
 #include "bios/keyboard.h"
 #include "partition/partition_edit.h"
-#include "partition/partition_tool.h"
+#include "partition/screen/tool_screen.h"
+#include "partition/tool/tool_dialogs.h"
 #include "partition/tool_fixture.h"
 #include "platform/virtual/virtual_disk.h"
 #include "support/peer_command.h"

@@ -1,7 +1,8 @@
 #include <string>
 
 #include "bios/keyboard.h"
-#include "partition/partition_tool.h"
+#include "partition/screen/tool_screen.h"
+#include "partition/tool/partition_tool.h"
 #include "partition/tool_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "bios/keyboard.h"
 #include "partition/partition_edit.h"
-#include "partition/partition_tool.h"
+#include "partition/screen/tool_screen.h"
 #include "partition/tool_fixture.h"
 #include "platform/virtual/virtual_disk.h"
 

@@ -8,7 +8,7 @@
 
 #include "bios/keyboard.h"
 #include "disk/drives.h"
-#include "partition/partition_tool.h"
+#include "partition/tool/partition_tool.h"
 #include "platform/virtual/virtual_disk.h"
 #include "sector_editor/sector_transfer.h"
 #include "support/hard_disk.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bios/keyboard.h"
-#include "partition/partition_tool.h"
+#include "partition/tool/tool_dialogs.h"
 #include "partition/tool_fixture.h"
 #include "platform/virtual/virtual_disk.h"
 #include "support/file_bytes.h"

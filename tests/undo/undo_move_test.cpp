@@ -7,10 +7,10 @@
 
 #include "bios/keyboard.h"
 #include "disk/drives.h"
-#include "partition/adjust_dialogs.h"
 #include "partition/partition_edit.h"
 #include "partition/partition_list.h"
 #include "partition/partition_save.h"
+#include "partition/tool/tool_dialogs.h"
 #include "undo/undo_file.h"
 #include "undo/undo_fixture.h"
 

@@ -1,6 +1,6 @@
-#include "partition/gpt_view.h"
+#include "partition/screen/gpt_view.h"
 
-#include "partition/partition_tool.h"
+#include "partition/screen/tool_frame.h"
 #include "screen/text_screen.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"

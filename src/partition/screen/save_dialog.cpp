@@ -1,10 +1,10 @@
 // The interactive save of the partition list: its questions, the UNDO offer, the write and
 // what it tells the user afterwards; and the offer to save before the tool is left.
 #include "disk/table_notice.h"
-#include "partition/gpt_view.h"
-#include "partition/partition_notices.h"
 #include "partition/partition_save.h"
-#include "partition/partition_tool.h"
+#include "partition/screen/gpt_view.h"
+#include "partition/screen/partition_notices.h"
+#include "partition/screen/tool_screen.h"
 #include "screen/text_screen.h"
 #include "ui/console_output.h"
 #include "ui/error_box.h"

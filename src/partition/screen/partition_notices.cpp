@@ -1,4 +1,4 @@
-#include "partition/partition_notices.h"
+#include "partition/screen/partition_notices.h"
 
 #include "partition/partition_list.h"
 #include "ui/error_box.h"

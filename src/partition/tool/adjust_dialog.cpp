@@ -1,10 +1,10 @@
 // The adjust menu, the resize dialog with its two cylinder fields, and the start head dialog.
 #include "bios/keyboard.h"
 #include "disk/drives.h"
-#include "partition/adjust_dialogs.h"
 #include "partition/partition_resize.h"
-#include "partition/partition_tool.h"
-#include "partition/tool_state.h"
+#include "partition/screen/tool_screen.h"
+#include "partition/screen/tool_state.h"
+#include "partition/tool/tool_dialogs.h"
 #include "screen/text_screen.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"

@@ -1,6 +1,7 @@
 // Exchanging the numbers of two primary or two logical partitions.
 #include "partition/partition_edit.h"
-#include "partition/partition_tool.h"
+#include "partition/screen/tool_screen.h"
+#include "partition/tool/tool_dialogs.h"
 #include "ui/error_box.h"
 #include "ui/message_box.h"
 #include "ui/panels.h"

@@ -1,17 +1,15 @@
-// The tool's screen and its main loop, the disk chooser and the change of working disk.
-#include "partition/partition_tool.h"
+// The disk chooser and the change of working disk.
+#include "partition/screen/tool_screen.h"
 
 #include <cstdio>
 
 #include "bios/keyboard.h"
 #include "disk/drives.h"
-#include "partition/gpt_view.h"
-#include "partition/partition_notices.h"
-#include "partition/tool_state.h"
+#include "partition/screen/gpt_view.h"
+#include "partition/screen/partition_notices.h"
+#include "partition/screen/tool_state.h"
 #include "screen/text_screen.h"
-#include "sector_editor/sector_editor.h"
 #include "ui/console_output.h"
-#include "ui/expert_mode.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
 #include "ui/panels.h"
@@ -20,12 +18,6 @@
 ToolState gs_Tool;
 
 namespace {
-
-const int FRAME_DIVIDERS[] = {3, 22, 0};
-
-int DiskNumber(const DriveInfo* drive) {
-  return drive != nullptr ? drive->driveNumber - 0x7F : 0;
-}
 
 // A table's 32-bit LBAs reach 2^32 sectors (2 TiB): a larger disk is told once a run that the
 // rest of it stays out of reach.
@@ -60,51 +52,6 @@ const char* DiskItemText(Menu& menu, int number, const DriveInfo* drive, bool fl
 }
 
 }  // namespace
-
-void ClearCells(int left, int top, int right, int bottom) {
-  ClearArea(left - 1, top - 1, right - 1, bottom - 1);
-}
-
-void ResetPartitionTool() {
-  gs_Tool = ToolState{};
-  ResetPhysicalSectorMenu();
-}
-
-void ClearWorkArea() {
-  SetColor(0x1F);
-  ClearCells(2, 4, 79, 21);
-}
-
-void DrawToolScreen(int withGeometry) {
-  SetColor(0x1F);
-  ClearCells(2, 2, 79, 2);
-  ClearCells(2, 4, 79, 21);
-  ClearCells(2, 23, 12, 23);
-  DrawFrame(1, 1, 80, 24, FRAME_DIVIDERS);
-  c_printf_at(3, 2, "硬盤機數：%2d", gs_HardDiskCount);
-  const DriveInfo* d = gs_WorkDrive;
-  if (!withGeometry || d == nullptr) {
-    c_printf("%50c", ' ');
-  } else {
-    c_printf("   磁柱：%lu   磁頭：%lu   扇區：%lu",
-             static_cast<unsigned long>(d->lastCylinder + 1),
-             static_cast<unsigned long>(d->lastHead + 1),
-             static_cast<unsigned long>(d->sectorsPerTrack));
-    c_printf_at(64, 2, "工作硬盤： ");
-    SetColor(gs_PartList.modified == MODIFIED_NONE ? 0x2F : 0x5F);
-    c_printf("%2d ", DiskNumber(d));
-    SetColor(0x1F);
-  }
-  if (gs_ExpertMode) {
-    SetColor(0xCF);
-    c_printf_at(56, 2, "專家");
-    SetColor(0x1F);
-  }
-  SetColor(0x4F);
-  c_printf_at(25, 1, "◎ Korvana 分 區 工 具 管 理 介 面  ");
-  SetColor(0x1F);
-  c_printf_at(4, 23, "訊息列：");
-}
 
 int ChooseDisk(int withFloppy, int preselect) {
   int n = gs_HardDiskCount + (withFloppy ? 1 : 0);
@@ -158,29 +105,4 @@ int SwitchWorkDisk(PartList* list) {
     }
     if (gs_HardDiskCount <= 1) return SWITCH_ONLY_DISK_INVALID;
   }
-}
-
-int PartitionTool(PartList* list) {
-  list->fat32Enabled = 1;
-  list->modified = MODIFIED_NONE;
-  int switched = SwitchWorkDisk(list);
-  if (switched == SWITCH_CANCELLED) return 0;
-  if (switched == SWITCH_ONLY_DISK_INVALID) return -1;
-  for (;;) {
-    ShowMessageLine("[Esc]:回激活管理選單， [TAB]:功能選單， [\x18][\x19] \x11\xD9:處理分區");
-    DrawToolScreen(1);
-    int row = ShowPartitionList(list, 0, 0, AnyRow);
-    if (row > 0) {
-      PartitionMenu(list, row);
-      continue;
-    }
-    if (LastListKey() == KEY_TAB) {
-      ToolsMenu(list);
-      continue;
-    }
-    if (list->modified == MODIFIED_NONE) break;
-    if (OfferSave(list) == 0) break;
-    if (AskYesNo(BOX_DIALOGUE, "是 否 要 離 開 分 區 工 具 ？")) break;
-  }
-  return 0;
 }

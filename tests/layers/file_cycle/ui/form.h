@@ -1,0 +1,2 @@
+// The form of the file cycle.
+#pragma once
