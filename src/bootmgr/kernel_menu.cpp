@@ -155,8 +155,12 @@ void PrepareItems(int defaultItem) {
   GetDriveGeometry(0x80);
   if (gs_AtBoot) {
     SetFastTypematic();
-    SwapControl(SWAP_REMOVE);  // a filter left resident by an earlier boot
-    BiosDiskReset(0x80);
+    // A filter left resident by an earlier boot goes. The loader has reset the drive it came
+    // from just now; 80h needs a reset of its own when that was another drive, or when the
+    // loader's calls went through the filter, which may have swapped 80h for another disk. (A
+    // hard disk's reset is slow on some BIOSes: SeaBIOS waits 2 ms in it.)
+    bool filterRemoved = SwapControl(SWAP_REMOVE) == SWAP_REMOVED;
+    if (menu.loadDrive != 0x80 || filterRemoved) BiosDiskReset(0x80);
     RegisterBlock regs;
     BiosDiskParameters(0x80, &regs);
     gs_KernelDisks = regs.ah == 0 ? regs.dl : 0;

@@ -88,6 +88,7 @@ uint8_t FarPeek8(FarPtr p);
 uint16_t FarPeek16(FarPtr p);
 void FarPoke8(FarPtr p, uint8_t value);
 void FarPoke16(FarPtr p, uint16_t value);
+void FarFill8(FarPtr p, uint8_t value, uint16_t count);  // count bytes from p on, offsets wrapping
 uint8_t inb(uint16_t port);
 void outb(uint16_t port, uint8_t value);
 #endif

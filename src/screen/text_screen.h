@@ -123,4 +123,7 @@ const GlyphRecord* FindGlyph(uint16_t code);
 const GlyphRecord* SearchGlyphs(const GlyphRecord* table, uint16_t count, uint16_t code);
 void DrawWideChar(uint16_t pair, int x, int y, uint8_t leftAttr, uint8_t rightAttr);
 void DrawNarrowChar(uint8_t ch, int x, int y, uint8_t attr);
+// count copies of ch in the cells from (x, y) on, all in the same row, painted as DrawNarrowChar
+// paints each one.
+void DrawNarrowRun(uint8_t ch, int x, int y, uint8_t attr, int count);
 void PlotByte(int px, int py, uint8_t attr, uint8_t bits);  // 8 pixels of one pixel row

@@ -24,41 +24,44 @@ bool JoinsRowBelow(uint8_t ch) {
 
 constexpr uint16_t VERTICAL_LINE = 0x78A2;  // "│", A2h 78h
 
-// One 8-pixel column of a cell, painted row by row in write mode 2 with the bit mask register
-// selected. The column's top byte is first painted all background and read back, which leaves
-// the background colour in every latch; each row then needs a single write of the foreground
-// through the row's bits as the mask, the latches giving the background to every other pixel.
-// The mask register is written only when a row's bits differ from the row above.
-struct Column {
-  FarPtr address;
-  uint8_t foreground;
-  uint8_t mask;
+// Where the 19 pixel rows of a cell take their bits from: the 15 glyph rows every `step` bytes
+// from `rows`; the fill rows, when the character joins the row below, from `fill` bytes into
+// rows on, every `fillStep` bytes; otherwise the fill rows are background.
+struct CellBits {
+  FarPtr rows;
+  uint8_t step;
+  uint8_t fill;
+  uint8_t fillStep;
+  bool joins;
 };
 
-Column StartColumn(int px, int top, uint8_t attr) {
+// count cells side by side with the same bits, painted in write mode 2 with the bit mask register
+// selected. The first cell's top byte is painted all background and read back, which leaves the
+// background colour in every latch for all 8 pixels, whichever byte is written next: each pixel
+// row then needs the row's bits as the mask and one string store of the foreground across the
+// cells. The mask register is written only when a row's bits differ from the row above.
+void PaintCells(int px, int top, uint8_t attr, const CellBits& bits, int count) {
   FarPtr address = VideoAddress(px, top);
   outb(VGA_GC_DATA, 0xFF);
   FarPoke8(address, static_cast<uint8_t>(attr >> 4));
   FarPeek8(address);
-  return {address, static_cast<uint8_t>(attr & 0x0F), 0xFF};
-}
-
-void PaintRow(Column& column, uint8_t bits) {
-  if (bits != column.mask) {
-    outb(VGA_GC_DATA, bits);
-    column.mask = bits;
+  uint8_t foreground = static_cast<uint8_t>(attr & 0x0F);
+  uint8_t mask = 0xFF;
+  for (int row = 0; row < CELL_HEIGHT; ++row) {
+    uint8_t b = 0;
+    if (row < GLYPH_ROWS) {
+      b = FarPeek8(FarAdd(bits.rows, static_cast<uint16_t>(row * bits.step)));
+    } else if (bits.joins) {
+      b = FarPeek8(
+          FarAdd(bits.rows, static_cast<uint16_t>(bits.fill + (row - GLYPH_ROWS) * bits.fillStep)));
+    }
+    if (b != mask) {
+      outb(VGA_GC_DATA, b);
+      mask = b;
+    }
+    FarFill8(address, foreground, static_cast<uint16_t>(count));
+    address = FarAdd(address, VGA_BYTES_PER_ROW);
   }
-  FarPoke8(column.address, column.foreground);
-  column.address = FarAdd(column.address, VGA_BYTES_PER_ROW);
-}
-
-// A glyph column of 15 rows (every step-th byte from rows), then its fill rows: the last row's
-// bits again when the character joins the row below, else background.
-void PaintGlyphColumn(int px, int top, uint8_t attr, const uint8_t* rows, int step, bool joins) {
-  Column column = StartColumn(px, top, attr);
-  for (int row = 0; row < GLYPH_ROWS; ++row) PaintRow(column, rows[row * step]);
-  uint8_t fill = joins ? rows[(GLYPH_ROWS - 1) * step] : 0;
-  for (int row = 0; row < FILL_ROWS; ++row) PaintRow(column, fill);
 }
 
 }  // namespace
@@ -82,16 +85,14 @@ void PlotByte(int px, int py, uint8_t attr, uint8_t bits) {
 }
 
 void DrawNarrowChar(uint8_t ch, int x, int y, uint8_t attr) {
-  FarPtr glyph = FarAdd(gs_RomFont, static_cast<uint16_t>(ch * 16));
+  DrawNarrowRun(ch, x, y, attr, 1);
+}
+
+void DrawNarrowRun(uint8_t ch, int x, int y, uint8_t attr, int count) {
+  // The BIOS font has 16 bytes a character; its rows 11-14 continue into the fill rows.
+  CellBits bits = {FarAdd(gs_RomFont, static_cast<uint16_t>(ch * 16)), 1, 11, 1, JoinsRowBelow(ch)};
   SelectWriteMode2();
-  Column column = StartColumn(x * CELL_WIDTH, y * CELL_HEIGHT, attr);
-  for (int row = 0; row < GLYPH_ROWS; ++row) {
-    PaintRow(column, FarPeek8(FarAdd(glyph, static_cast<uint16_t>(row))));
-  }
-  bool joins = JoinsRowBelow(ch);
-  for (int row = 0; row < FILL_ROWS; ++row) {
-    PaintRow(column, joins ? FarPeek8(FarAdd(glyph, static_cast<uint16_t>(11 + row))) : 0);
-  }
+  PaintCells(x * CELL_WIDTH, y * CELL_HEIGHT, attr, bits, count);
 }
 
 void DrawWideChar(uint16_t pair, int x, int y, uint8_t leftAttr, uint8_t rightAttr) {
@@ -101,10 +102,14 @@ void DrawWideChar(uint16_t pair, int x, int y, uint8_t leftAttr, uint8_t rightAt
     DrawNarrowChar(static_cast<uint8_t>(pair >> 8), x + 1, y, rightAttr);
     return;
   }
+  // Left and right halves interleaved; the last glyph row is repeated in the fill rows.
+  constexpr uint8_t LAST_ROW = (GLYPH_ROWS - 1) * 2;
+  CellBits left = {FarOf(glyph->rows), 2, LAST_ROW, 0, pair == VERTICAL_LINE};
+  CellBits right = left;
+  right.rows = FarAdd(left.rows, 1);
   int px = x * CELL_WIDTH;
   int top = y * CELL_HEIGHT;
-  bool joins = pair == VERTICAL_LINE;
   SelectWriteMode2();
-  PaintGlyphColumn(px, top, leftAttr, glyph->rows, 2, joins);
-  PaintGlyphColumn(px + CELL_WIDTH, top, rightAttr, glyph->rows + 1, 2, joins);
+  PaintCells(px, top, leftAttr, left, 1);
+  PaintCells(px + CELL_WIDTH, top, rightAttr, right, 1);
 }

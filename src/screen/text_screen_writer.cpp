@@ -49,6 +49,23 @@ bool HandleControl(uint8_t b, int& x, int& y) {
   }
 }
 
+// How many of n copies of b, written from the cursor on, come out as BIOS-font characters side
+// by side in the cursor's row, each in its own cell and the current colour, as PutChar would draw
+// them one by one; 0 when the next one needs PutChar itself (a control character, a waiting
+// lead byte). A Big5 lead byte that pairs with itself into a character without a glyph is drawn
+// as two such characters, so whole pairs of it qualify.
+int RunFromCursor(uint8_t b, int n) {
+  if (gs_PendingLead.flag != 0) return 0;
+  if (b <= CARRIAGE_RETURN) return 0;  // the control characters and the few bytes among them
+  int run = SCREEN_COLUMNS - gs_CursorX;
+  if (run > n) run = n;
+  if (IsBig5Lead(b)) {
+    if (FindGlyph(Big5Pair(b, b)) != nullptr) return 0;
+    run &= ~1;
+  }
+  return run;
+}
+
 }  // namespace
 
 void GotoXY(int x, int y) {
@@ -119,9 +136,26 @@ void PutString(const char* text) {
   while (*text != '\0') PutChar(static_cast<uint8_t>(*text++));
 }
 
+// A run that PutChar would paint cell by cell is painted a row at a time, one pixel row of all
+// its cells in one go.
 int PutRepeat(uint16_t ch, int n) {
   if (n <= 0) return 0;
-  for (int i = 0; i < n; ++i) PutChar(ch);
+  uint8_t b = static_cast<uint8_t>(ch);
+  for (int left = n; left > 0;) {
+    int run = RunFromCursor(b, left);
+    if (run == 0) {
+      PutChar(ch);
+      --left;
+      continue;
+    }
+    HideCursor();
+    int x = gs_CursorX;
+    int y = gs_CursorY;
+    for (int i = 0; i < run; ++i) StoreCell(x + i, y, b);
+    DrawNarrowRun(b, x, y, gs_TextAttr, run);
+    GotoXY(x + run, y);
+    left -= run;
+  }
   return n;
 }
 

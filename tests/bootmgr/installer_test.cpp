@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t TOTAL = 1 + 12 + 31;  // loader, data, code of the present kernel
+constexpr uint32_t TOTAL = 1 + 12 + 32;  // loader, data, code of the present kernel
 
 class Installer : public InstallTest {
  protected:

@@ -18,6 +18,7 @@
 #include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_keyboard.h"
 #include "platform/virtual/virtual_pc.h"
+#include "platform/virtual/virtual_swap_filter.h"
 #include "platform/virtual/virtual_video.h"
 #include "screen/text_screen.h"
 #include "support/console_fixture.h"
@@ -182,6 +183,36 @@ TEST_F(BootPreview, PasswordIsAskedAgainUntilRightAndEscapeEndsThePreview) {
   Keys({KEY_ENTER, KEY_ESC});
   PreviewBootMenu();
   EXPECT_EQ(KeysLeft(), 0u) << "Esc at the prompt ends the preview";
+}
+
+// The loader resets the drive it came from before it reads the kernel; a hard disk's reset can
+// take milliseconds, so the kernel resets 80h again only when the loader's reset did not reach it.
+TEST_F(BootPreview, AtBootDrive80hIsResetUnlessTheLoaderJustDidIt) {
+  struct Case {
+    const char* what;
+    uint8_t loadDrive;
+    bool filter;
+    uint32_t resets;
+  } cases[] = {
+      {"loaded from 80h", 0x80, false, 0},
+      {"loaded from a floppy", 0x00, false, 1},
+      {"loaded from the second disk", 0x81, false, 1},
+      {"loaded from 80h through a filter left resident", 0x80, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    StandardDisk();
+    if (c.filter) vpc::InstallSwapFilter(0x81, true);
+    gs_MenuBlock.menu.loadDrive = c.loadDrive;
+    vpc::ClearCallCounts(0x80);
+    gs_AtBoot = 1;
+    PrepareItems(1);
+    gs_AtBoot = 0;
+    EXPECT_EQ(vpc::CallCount(0x80, 0x00), c.resets);
+    EXPECT_EQ(gs_MenuBlock.items[0].status, 0x06) << "the entries are read all the same";
+    TearDown();
+  }
 }
 
 TEST(KernelPasswords, EitherBlockOpensAndAPasswordHasNoTwelfthCharacter) {

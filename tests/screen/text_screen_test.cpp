@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/virtual/virtual_video.h"
 #include "screen/screen_fixture.h"
@@ -258,6 +259,105 @@ TEST_F(TextScreenTest, PutRepeatCountsOnlyPositiveRepeats) {
   ExpectCursorAt(0, 0);
   EXPECT_EQ(PutRepeat('z', 3), 3);
   EXPECT_EQ(CellBytes(0, 0, 4), "zzz ");
+}
+
+// What the screen holds after some writing: every plane byte, the cells, the cursor and a lead
+// byte still waiting for its trail.
+struct ScreenState {
+  std::vector<uint8_t> planes;
+  std::vector<uint16_t> cells;
+  int x = -1;
+  int y = -1;
+  uint16_t cursorState = 0;
+  bool pending = false;
+  PendingLead lead = {};
+
+  static ScreenState Now() {
+    ScreenState s;
+    for (int plane = 0; plane < 4; ++plane) {
+      for (uint32_t offset = 0; offset < vpc::PLANE_SIZE; ++offset) {
+        s.planes.push_back(vpc::PlaneByte(plane, static_cast<uint16_t>(offset)));
+      }
+    }
+    s.cells.assign(&ScreenCells[0][0], &ScreenCells[0][0] + SCREEN_ROWS * SCREEN_COLUMNS);
+    GetXY(&s.x, &s.y);
+    s.cursorState = gs_CursorState;
+    s.pending = gs_PendingLead.flag != 0;
+    if (s.pending) s.lead = gs_PendingLead;
+    return s;
+  }
+};
+
+// A glyph whose lead and trail bytes are the same: a run of that byte pairs into it.
+uint8_t SelfPairedLead() {
+  for (const GlyphRecord& g : KernelGlyphs) {
+    if (g.code[0] == g.code[1]) return g.code[0];
+  }
+  for (uint16_t i = 0; i < ConsoleGlyphCount; ++i) {
+    if (ConsoleGlyphs[i].code[0] == ConsoleGlyphs[i].code[1]) return ConsoleGlyphs[i].code[0];
+  }
+  return 0;
+}
+
+// PutRepeat paints whole runs at once; the screen must come out as writing the characters one by
+// one leaves it, pixel for pixel, with the same cells, cursor and waiting lead byte.
+TEST_F(TextScreenTest, PutRepeatLeavesTheScreenAsSingleCharactersDo) {
+  uint8_t selfPaired = SelfPairedLead();
+  ASSERT_NE(selfPaired, 0) << "no glyph pairs a byte with itself";
+  struct Case {
+    const char* what;
+    int x, y;
+    uint8_t attr;
+    const char* before;  // written first, one by one
+    uint8_t ch;
+    int n;
+    bool cursor;
+  } cases[] = {
+      {"a run inside a row", 3, 2, 0x1E, "", 'z', 5, false},
+      {"blanks over several rows", 70, 1, 0x47, "", ' ', 200, false},
+      {"a row of shade, a lead byte without a glyph for its pairs", 0, 0, 0x36, "", 0xB0, 80,
+       false},
+      {"an odd count leaves the last lead waiting", 10, 5, 0x83, "", 0xB0, 7, false},
+      {"a pair across the row's end", 77, 3, 0x1F, "", 0xB0, 5, false},
+      {"the bottom row wraps onto itself", 78, 24, 0x4F, "", 0xB0, 5, false},
+      {"a run of blanks on the bottom row past its end", 0, 24, 0x5A, "", ' ', 90, false},
+      {"a waiting lead pairs with the first byte", 20, 6, 0x2E, "\xB0", 0xCD, 6, false},
+      {"a lead without a trail before the run", 20, 7, 0x2E, "\xB0", 'k', 4, false},
+      {"pairs that have a glyph", 30, 8, 0x71, "", selfPaired, 5, false},
+      {"the cursor bar moves along", 5, 5, 0x71, "", 'x', 10, true},
+      {"the cursor bar with the shade", 60, 9, 0x36, "", 0xB0, 30, true},
+      {"control characters", 4, 4, 0x1E, "", '\t', 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto write = [this, &c](bool repeat) {
+      SetUp();
+      SetColor(c.attr);
+      GotoXY(c.x, c.y);
+      if (c.cursor) SetCursor(1);
+      PutString(c.before);
+      if (repeat) {
+        EXPECT_EQ(PutRepeat(c.ch, c.n), c.n);
+      } else {
+        for (int i = 0; i < c.n; ++i) PutChar(c.ch);
+      }
+      return ScreenState::Now();
+    };
+    ScreenState single = write(false);
+    ScreenState run = write(true);
+    EXPECT_TRUE(run.planes == single.planes) << "the pixels differ";
+    EXPECT_EQ(run.cells, single.cells);
+    EXPECT_EQ(run.x, single.x);
+    EXPECT_EQ(run.y, single.y);
+    EXPECT_EQ(run.cursorState, single.cursorState);
+    ASSERT_EQ(run.pending, single.pending);
+    if (run.pending) {
+      EXPECT_EQ(run.lead.x, single.lead.x);
+      EXPECT_EQ(run.lead.y, single.lead.y);
+      EXPECT_EQ(run.lead.attr, single.lead.attr);
+      EXPECT_EQ(run.lead.byte, single.lead.byte);
+    }
+  }
 }
 
 TEST_F(TextScreenTest, ClearAreaOnTheBottomRow) {

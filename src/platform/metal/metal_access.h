@@ -38,6 +38,16 @@
                : "memory");
 }
 
+// count bytes of value from p on: one string store, a single instruction for the whole span.
+[[gnu::always_inline]] inline void FarFill8(FarPtr p, uint8_t value, uint16_t count) {
+  uint32_t offset = p.offset;
+  uint32_t left = count;
+  asm volatile("pushw %%es\n\tmovw %w3, %%es\n\trep stosb\n\tpopw %%es"
+               : "+D"(offset), "+c"(left)
+               : "a"(value), "r"(p.segment)
+               : "memory");
+}
+
 [[gnu::always_inline]] inline uint8_t inb(uint16_t port) {
   uint8_t value;
   asm volatile("inb %1, %0" : "=a"(value) : "Nd"(port));

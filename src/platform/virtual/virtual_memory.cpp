@@ -92,3 +92,7 @@ void FarPoke16(FarPtr p, uint16_t value) {
   FarPoke8(p, static_cast<uint8_t>(value));
   FarPoke8(FarAdd(p, 1), static_cast<uint8_t>(value >> 8));
 }
+
+void FarFill8(FarPtr p, uint8_t value, uint16_t count) {
+  for (; count > 0; --count, p = FarAdd(p, 1)) FarPoke8(p, value);
+}
