@@ -165,6 +165,8 @@ int RunConsoleHost(int argc, char** argv, ProgramEntry program) {
     std::printf("korvana %s\n", VERSION_TEXT);
     return 0;
   }
+  gs_Language = options.language.value_or(
+      LanguageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
   vpc::Reset();
   ForgetWriteFailures();
   if (!AttachDrives(options.drives, message)) {

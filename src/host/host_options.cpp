@@ -129,6 +129,18 @@ bool ApplyScreenshot(ParseState& state, const std::string& path, std::string& me
   return ApplyFileName("--screenshot", path, state.options.screenshot, message);
 }
 
+bool ApplyLanguage(ParseState& state, const std::string& name, std::string& message) {
+  if (name == "zh") {
+    state.options.language = LANGUAGE_ZH;
+  } else if (name == "en") {
+    state.options.language = LANGUAGE_EN;
+  } else {
+    message = "unknown language '" + name + "': expected en or zh";
+    return false;
+  }
+  return true;
+}
+
 bool ApplyHelp(ParseState& state, const std::string&, std::string&) {
   state.options.help = true;
   return true;
@@ -160,6 +172,10 @@ constexpr HostOption HOST_OPTIONS[] = {
      ApplyKeys},
     {"--screenshot", "FILE", "when the program ends, write the screen as FILE (PNG) and FILE.txt",
      ApplyScreenshot},
+    {"--lang", "en|zh",
+     "the console's language: English or Chinese; without it, that of the locale\n"
+     "(LC_ALL, LC_MESSAGES, LANG): Chinese for zh_* and where none is set (C, POSIX)",
+     ApplyLanguage},
     {"--help", nullptr, "show this text and exit", ApplyHelp},
     {"--version", nullptr, "show the program's name and version and exit", ApplyVersion},
 };
@@ -172,6 +188,20 @@ const HostOption* FindOption(const std::string& name) {
 }
 
 }  // namespace
+
+uint8_t LanguageOfLocale(const char* lcAll, const char* lcMessages, const char* lang) {
+  const char* chosen = nullptr;
+  for (const char* value : {lcAll, lcMessages, lang}) {
+    if (value != nullptr && *value != '\0') {
+      chosen = value;
+      break;
+    }
+  }
+  if (chosen == nullptr) return LANGUAGE_ZH;
+  std::string name = chosen;
+  if (name == "C" || name == "POSIX" || name.compare(0, 2, "C.") == 0) return LANGUAGE_ZH;
+  return name.compare(0, 2, "zh") == 0 ? LANGUAGE_ZH : LANGUAGE_EN;
+}
 
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options,
                       std::string& message) {

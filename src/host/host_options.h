@@ -2,10 +2,12 @@
 // options, which pass through in order.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/virtual/virtual_disk.h"
+#include "text/texts.h"
 
 // Sectors first .. first + count - 1 of a drive fail every read, write and verify.
 struct BadSectors {
@@ -24,10 +26,12 @@ struct HostOptions {
   std::vector<DriveRequest> drives;           // in command-line order
   std::vector<std::string> programArguments;  // without the program name
   bool help = false;
-  bool version = false;    // --version: the name and version, nothing else
-  bool window = false;     // --window: the SDL window front end
-  std::string keys;        // --keys FILE: headless, the keys come from the script FILE
-  std::string screenshot;  // --screenshot FILE: the screen when the program ends
+  bool version = false;
+  std::optional<uint8_t> language;  // --lang: LANGUAGE_ZH or LANGUAGE_EN; none: the locale's    //
+                                    // --version: the name and version, nothing else
+  bool window = false;              // --window: the SDL window front end
+  std::string keys;                 // --keys FILE: headless, the keys come from the script FILE
+  std::string screenshot;           // --screenshot FILE: the screen when the program ends
 };
 
 // Reads argv[1..argc-1]. False, with a message, for an unknown "--" option, an option without its
@@ -35,6 +39,10 @@ struct HostOptions {
 // --keys. Parsing stops at "--help" and "--version".
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options,
                       std::string& message);
+
+// The language of a locale given as the variables LC_ALL, LC_MESSAGES and LANG (null: unset),
+// the first one set deciding: Chinese for zh_*, C, POSIX or none, English for any other.
+uint8_t LanguageOfLocale(const char* lcAll, const char* lcMessages, const char* lang);
 
 // The text of --help.
 std::string HostOptionsHelp();

@@ -87,6 +87,39 @@ TEST(HostOptions, VersionEndsTheCommandLine) {
   EXPECT_TRUE(options.programArguments.empty());
 }
 
+TEST(HostOptions, TheLanguageIsGivenOrTheLocales) {
+  HostOptions options;
+  std::string message;
+  ASSERT_TRUE(Parse({"--lang", "en", "--disk", "a"}, options, message));
+  EXPECT_EQ(options.language, LANGUAGE_EN);
+  EXPECT_FALSE(Parse({"--lang", "fr"}, options, message));
+  EXPECT_EQ(message, "unknown language 'fr': expected en or zh");
+  struct Case {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    uint8_t language;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, LANGUAGE_ZH},
+      {"", "", "", LANGUAGE_ZH},
+      {nullptr, nullptr, "C", LANGUAGE_ZH},
+      {nullptr, nullptr, "C.UTF-8", LANGUAGE_ZH},
+      {nullptr, nullptr, "POSIX", LANGUAGE_ZH},
+      {nullptr, nullptr, "zh_TW.UTF-8", LANGUAGE_ZH},
+      {nullptr, nullptr, "en_US.UTF-8", LANGUAGE_EN},
+      {nullptr, nullptr, "de_DE", LANGUAGE_EN},
+      {"zh_TW.Big5", nullptr, "en_GB", LANGUAGE_ZH},
+      {"", "fr_FR.UTF-8", "zh_CN", LANGUAGE_EN},
+      {nullptr, "C", "en_US.UTF-8", LANGUAGE_ZH},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LanguageOfLocale(c.lcAll, c.lcMessages, c.lang), c.language)
+        << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
+        << (c.lang ? c.lang : "-");
+  }
+}
+
 TEST(HostOptions, BadCommandLinesAreRefusedWithAReason) {
   struct Case {
     std::vector<const char*> words;

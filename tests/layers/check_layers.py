@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reads every #include "folder/..." under src/ and fails on one that breaks the layering.
 
-The layers, lowest first, are those of the design: the seam, the BIOS services, the screen, the
+The layers, lowest first, are those of the design: the seam, the texts, the BIOS services, the screen, the
 disk layer, the DOS layer, the text interface, the subsystems (side by side), the frame and the
 host. An include may point down or within its own layer, never up. Between the subsystems the
 table SUBSYSTEM_USES says which folder may include which. A folder listed in a layer is a node
@@ -18,6 +18,7 @@ import sys
 
 LAYERS = [
     ["platform", "kernel"],
+    ["text"],
     ["bios"],
     ["screen"],
     ["disk"],

@@ -1,0 +1,1 @@
+// Texts of the boot menu editor: the panel, entry commands, advanced settings, install and load dialogs (see text/catalogue.h).
