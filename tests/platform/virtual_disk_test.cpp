@@ -982,6 +982,54 @@ TEST_F(VirtualDisk, StreamsOfSmallRequestsReadWhatWasWrittenInBothDirections) {
   }
 }
 
+// Single sectors read a steady step apart (a track's first sector, track after track), over more
+// than the drive reads ahead at once: each read answers what the drive holds at that moment,
+// writes a moment before included, and a sector that fails, by a fault or because the file ends
+// before it, fails on its own.
+TEST_F(VirtualDisk, SectorsReadAStepApartAnswerWritesAndFailuresOfTheirOwn) {
+  constexpr uint32_t SECTORS = 20000;
+  constexpr uint32_t STEP = 3;
+  TempImage image(SECTORS);
+  image.Write(0, Stamped(0, SECTORS));
+  AddDisk(image);
+  std::vector<uint8_t> expected = Stamped(0, SECTORS);
+  const std::vector<uint8_t> written(512, 0xA7);
+  ASSERT_TRUE(vpc::MarkBadSectors(HD0, 5001, 1));
+  uint8_t sector[512];
+  for (uint32_t lba = 0; lba < 15000; lba += STEP) {
+    SCOPED_TRACE(lba);
+    uint8_t status = Extended(0x42, lba, 1, sector);
+    if (lba == 5001) {
+      EXPECT_EQ(status, 0x10);
+      continue;
+    }
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(std::equal(sector, sector + 512, expected.begin() + lba * 512));
+    // Now and then a sector just read, the next one and ones further ahead take new data.
+    if (lba % 999 == 0) {
+      for (uint32_t target : {lba, lba + STEP, lba + 100 * STEP, (lba + 3000 * STEP) % SECTORS}) {
+        ASSERT_EQ(Extended(0x43, target, 1, const_cast<uint8_t*>(written.data())), 0);
+        std::copy(written.begin(), written.end(), expected.begin() + target * 512);
+      }
+      ASSERT_EQ(Extended(0x42, lba, 1, sector), 0);
+      ASSERT_TRUE(std::equal(sector, sector + 512, written.begin()));
+    }
+  }
+  // Another program cuts the file short within the next sectors a step apart, and tells the
+  // drive: those before its end are read.
+  ASSERT_EQ(truncate(image.path().c_str(), 17000 * 512), 0);
+  vpc::ReleaseCaches();
+  for (uint32_t lba = 15000; lba < 18000; lba += STEP) {
+    SCOPED_TRACE(lba);
+    if (lba >= 17000) {
+      EXPECT_EQ(Extended(0x42, lba, 1, sector), 0x10);
+    } else {
+      ASSERT_EQ(Extended(0x42, lba, 1, sector), 0);
+      ASSERT_TRUE(std::equal(sector, sector + 512, expected.begin() + lba * 512));
+    }
+  }
+}
+
 // A copy whose buffer the program changes between the read and the write (a byte patched, a
 // chunk zeroed as a failed read is) writes what the buffer holds; and sectors copied a moment
 // before keep what they were copied from when their source is overwritten before the sync.

@@ -6,7 +6,11 @@
 // The window holds the sectors last read, and every write updates it, so it never answers with
 // old data. It is read only for a stream, a read that begins where the one before ended (or
 // ends where it began), and then the block beyond it in that direction is read ahead; a request
-// across the window's edge takes the rest from that block, and a write into it drops it. The run
+// across the window's edge takes the rest from that block, and a write into it drops it. A program
+// that reads single sectors a steady step apart (the first sector of every track) reads a spread:
+// a block of such sectors, read ahead as the window is, each by a pread of its own, on the lane
+// while the program goes on, and on the program's thread as well once it waits for them, so that
+// the host reads two at a time; a write into one drops it. The run
 // holds contiguous writes, and only where the file has its space already: on an image with holes (a
 // sparse image) writes go straight to the file, so that a full host file system fails the very BIOS
 // call. A run that a write leaves is written while the next one fills. What a read, a verify or a
@@ -62,6 +66,16 @@ bool Holds(uint64_t first, uint64_t count, uint64_t lba, uint64_t sectors) {
   return lba >= first && lba + sectors <= first + count;
 }
 
+// The sectors from the first of `count` sectors `step` apart to the last.
+uint64_t Span(uint32_t count, uint64_t step) {
+  return count == 0 ? 0 : (count - 1) * step + 1;
+}
+
+// Whether lba is one of `count` sectors `step` apart from first.
+bool Among(uint64_t first, uint32_t count, uint64_t step, uint64_t lba) {
+  return count != 0 && lba >= first && (lba - first) % step == 0 && (lba - first) / step < count;
+}
+
 // Where a block of `sectors` for [lba, lba + count) begins: at lba, or ending with the request
 // when the stream runs down; inside the drive.
 uint64_t PlaceBlock(const VirtualDrive& d, uint64_t lba, uint32_t count, uint32_t sectors,
@@ -105,13 +119,23 @@ void Land(VirtualDrive& d) {
   }
 }
 
-// Waits for the block being read ahead; false when there is none or it could not be read.
+// Waits for the block being read ahead, helping to read a spread; false when there is none or it
+// could not be read, for a spread none of it: it holds the sectors before the first that failed.
 bool LandAhead(DriveCache& c) {
-  if (c.aheadCount != 0 && c.reader->Wait() != 0) c.aheadCount = 0;
+  if (c.aheadCount == 0) return false;
+  if (c.aheadStep == 1) {
+    if (c.reader->Wait() != 0) c.aheadCount = 0;
+  } else {
+    c.reading->Read();
+    c.reader->Wait();
+    c.aheadCount = c.reading->failed;
+  }
   return c.aheadCount != 0;
 }
 
 void DropAhead(DriveCache& c) {
+  // What is left of a spread is not read.
+  if (c.aheadCount != 0 && c.aheadStep != 1) c.reading->next = c.reading->sectors;
   LandAhead(c);
   c.aheadCount = 0;
 }
@@ -190,10 +214,53 @@ void ReadAhead(VirtualDrive& d, bool down) {
   c.aheadBlock.resize(Bytes(WINDOW_SECTORS));
   c.aheadFirst = first;
   c.aheadCount = sectors;
+  c.aheadStep = 1;
   int fd = d.fd;
   uint8_t* data = c.aheadBlock.data();
   LaneOf(c.reader).Start(
       [=] { return MoveAll(fd, false, data, Bytes(sectors), ByteOffset(first)) ? 0 : EIO; });
+}
+
+// Reads ahead the spread from first on: as many sectors `step` apart as a window holds, up to
+// the drive's end, each read alone, so that a failing one leaves those before it.
+void ReadSpreadAhead(VirtualDrive& d, uint64_t first, uint64_t step) {
+  DriveCache& c = d.cache;
+  if (first >= d.totalSectors) return;
+  auto sectors = static_cast<uint32_t>(
+      std::min<uint64_t>(WINDOW_SECTORS, (d.totalSectors - first - 1) / step + 1));
+  WriteOutOverlap(d, first, Span(sectors, step));
+  c.aheadBlock.resize(Bytes(WINDOW_SECTORS));
+  c.aheadFirst = first;
+  c.aheadCount = sectors;
+  c.aheadStep = step;
+  c.reading = std::make_shared<SpreadReading>(d.fd, c.aheadBlock.data(), first, step, sectors);
+  c.reading->failed = sectors;
+  LaneOf(c.reader).Start([reading = c.reading] {
+    reading->Read();
+    return 0;
+  });
+}
+
+// Reads the sector lba, one step on from the single sector read before, from the spread read
+// ahead when it holds it: that becomes the drive's spread, and the one beyond it is read ahead.
+// Else the sector is read alone while the spread beyond it is read ahead. False when the system
+// could not read it.
+bool ReadStepped(VirtualDrive& d, uint64_t lba, uint64_t step, uint8_t* buffer) {
+  DriveCache& c = d.cache;
+  bool ahead = c.aheadStep == step && Among(c.aheadFirst, c.aheadCount, step, lba);
+  if (!ahead || !LandAhead(c) || !Among(c.aheadFirst, c.aheadCount, step, lba)) {
+    DropAhead(c);
+    ReadSpreadAhead(d, lba + step, step);
+    return ReadThrough(d, lba, 1, buffer);
+  }
+  std::swap(c.spread, c.aheadBlock);
+  c.spreadFirst = c.aheadFirst;
+  c.spreadCount = c.aheadCount;
+  c.spreadStep = step;
+  c.aheadCount = 0;
+  ReadSpreadAhead(d, c.spreadFirst + c.spreadCount * step, step);
+  std::memcpy(buffer, c.spread.data() + Bytes((lba - c.spreadFirst) / step), Bytes(1));
+  return true;
 }
 
 // Makes a window of [lba, lba + count) for a stream running up, or down: the block read ahead
@@ -202,7 +269,7 @@ void ReadAhead(VirtualDrive& d, bool down) {
 bool LoadWindow(VirtualDrive& d, uint64_t lba, uint32_t count, bool down) {
   DriveCache& c = d.cache;
   HandOffWindow(d);
-  if (Holds(c.aheadFirst, c.aheadCount, lba, count) && LandAhead(c)) {
+  if (c.aheadStep == 1 && Holds(c.aheadFirst, c.aheadCount, lba, count) && LandAhead(c)) {
     std::swap(c.window, c.aheadBlock);
     c.windowFirst = c.aheadFirst;
     c.windowCount = c.aheadCount;
@@ -224,12 +291,29 @@ bool LoadWindow(VirtualDrive& d, uint64_t lba, uint32_t count, bool down) {
 
 }  // namespace
 
+void SpreadReading::Read() {
+  // A few sectors a turn, so that the two readers seldom meet on the count.
+  constexpr uint32_t TURN = 8;
+  for (uint32_t at = next.fetch_add(TURN); at < sectors; at = next.fetch_add(TURN)) {
+    for (uint32_t i = at; i < std::min(at + TURN, sectors); ++i) {
+      if (MoveAll(fd, false, data + Bytes(i), Bytes(1), ByteOffset(first + i * step))) continue;
+      uint32_t before = failed;
+      while (i < before && !failed.compare_exchange_weak(before, i)) {
+      }
+      break;
+    }
+  }
+}
+
 bool CachedRead(VirtualDrive& d, uint64_t lba, uint32_t count, uint8_t* buffer) {
   DriveCache& c = d.cache;
   bool up = c.lastCount != 0 && lba == c.lastFirst + c.lastCount;
   bool down = c.lastCount != 0 && lba + count == c.lastFirst;
+  uint64_t step = count == 1 && c.lastCount == 1 && lba > c.lastFirst ? lba - c.lastFirst : 0;
+  bool stepped = step > 1 && step == c.lastStep;
   c.lastFirst = lba;
   c.lastCount = count;
+  c.lastStep = step;
   uint64_t first = lba;
   uint64_t end = lba + count;
   uint64_t windowEnd = c.windowFirst + c.windowCount;
@@ -237,6 +321,11 @@ bool CachedRead(VirtualDrive& d, uint64_t lba, uint32_t count, uint8_t* buffer) 
     FromWindow(c, lba, lba, end, buffer);
     return true;
   }
+  if (count == 1 && Among(c.spreadFirst, c.spreadCount, c.spreadStep, lba)) {
+    std::memcpy(buffer, c.spread.data() + Bytes((lba - c.spreadFirst) / c.spreadStep), Bytes(1));
+    return true;
+  }
+  if (stepped) return ReadStepped(d, lba, step, buffer);
   // A stream's request that goes on past the window's edge: its part in the window first.
   if (down && end > c.windowFirst && end <= windowEnd) {
     FromWindow(c, lba, c.windowFirst, end, buffer);
@@ -278,7 +367,8 @@ bool CachedWrite(VirtualDrive& d, uint64_t lba, uint32_t count, const uint8_t* b
   uint64_t base = c.windowFirst + lba - c.lastFirst;
   if (c.runInWindow && Overlaps(lba, count, c.windowFirst, c.windowCount)) HandOff(d);
   KeepInWindow(c, lba, count, buffer);
-  if (Overlaps(lba, count, c.aheadFirst, c.aheadCount)) DropAhead(c);
+  if (Overlaps(lba, count, c.aheadFirst, Span(c.aheadCount, c.aheadStep))) DropAhead(c);
+  if (Overlaps(lba, count, c.spreadFirst, Span(c.spreadCount, c.spreadStep))) c.spreadCount = 0;
   bool touches = c.runCount != 0 && lba <= c.runFirst + c.runCount && c.runFirst <= lba + count;
   bool joins = touches && (copy ? c.runInWindow && c.runBase == base
                                 : !c.runInWindow && Holds(c.runBase, RUN_SECTORS, lba, count));
@@ -318,6 +408,7 @@ void SettleWrites(VirtualDrive& d) {
 void ForgetReads(VirtualDrive& d) {
   DropAhead(d.cache);
   d.cache.windowCount = 0;
+  d.cache.spreadCount = 0;
 }
 
 }  // namespace vpc

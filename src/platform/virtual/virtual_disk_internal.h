@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,21 +21,46 @@ struct BadRange {
   uint64_t count;
 };
 
+// The reading of a spread ahead: `sectors` single sectors `step` apart from first into data,
+// which the drive's reader lane and the program's thread, when it comes to wait for them, take
+// a few at a time (virtual_disk_cache.cpp).
+struct SpreadReading {
+  int fd;
+  uint8_t* data;
+  uint64_t first;
+  uint64_t step;
+  uint32_t sectors;
+  std::atomic<uint32_t> next{0};  // the first sector nobody took yet
+  std::atomic<uint32_t> failed;   // the first sector that could not be read; sectors: none
+  // Reads sectors until none is left to take.
+  void Read();
+};
+
 // A drive's read window and write-behind run (virtual_disk_cache.cpp): a buffer of
 // WINDOW_SECTORS sectors read, one more read ahead, and one of RUN_SECTORS collecting writes
-// while another is written.
+// while another is written; for single sectors read at a steady step, a block of as many of
+// them read, and the next one read ahead.
 constexpr uint32_t WINDOW_SECTORS = 2048;
 constexpr uint32_t RUN_SECTORS = 2048;
 struct DriveCache {
   std::vector<uint8_t> window;  // sectors windowFirst.. as the drive holds them, writes included
   uint64_t windowFirst = 0;
-  uint32_t windowCount = 0;         // 0: nothing held
-  std::vector<uint8_t> aheadBlock;  // sectors aheadFirst.., read (or being read) ahead
+  uint32_t windowCount = 0;  // 0: nothing held
+  // Sectors aheadFirst, aheadFirst + aheadStep, ..., read (or being read) ahead: a step of 1
+  // for the block beyond the window, a larger one for the next of the spread.
+  std::vector<uint8_t> aheadBlock;
   uint64_t aheadFirst = 0;
-  uint32_t aheadCount = 0;       // 0: none
-  std::unique_ptr<Lane> reader;  // reads it
-  std::vector<uint8_t> run;      // sectors runBase.., of which runFirst.. are written, not yet on
-  uint64_t runBase = 0;          // the file
+  uint32_t aheadCount = 0;  // 0: none
+  uint64_t aheadStep = 1;
+  std::unique_ptr<Lane> reader;            // reads it
+  std::shared_ptr<SpreadReading> reading;  // how, for a step larger than 1
+  // Sectors spreadFirst, spreadFirst + spreadStep, ..., as the drive holds them.
+  std::vector<uint8_t> spread;
+  uint64_t spreadFirst = 0;
+  uint32_t spreadCount = 0;  // 0: none
+  uint64_t spreadStep = 0;
+  std::vector<uint8_t> run;  // sectors runBase.., of which runFirst.. are written, not yet on
+  uint64_t runBase = 0;      // the file
   uint64_t runFirst = 0;
   uint32_t runCount = 0;  // 0: none
   // The run's sectors are the window's own, which the program wrote elsewhere unchanged: they
@@ -46,6 +72,7 @@ struct DriveCache {
   std::unique_ptr<Lane> writer;  // writes it
   uint64_t lastFirst = 0;        // the last read, which tells a stream
   uint32_t lastCount = 0;
+  uint64_t lastStep = 0;  // from the single sector read before it to the last, when it was one
   // The file has space for every sector already, so that writes may wait: a block device has,
   // and a file whose blocks hold its size (fstat's count, which also holds what a file system
   // keeps about the file, so a file with a hole smaller than that passes: its write that finds
