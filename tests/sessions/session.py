@@ -111,6 +111,12 @@ class Checks:
         return 1 if self.failed else 0
 
 
+
+def untranslated(lines):
+    """The lines of a text screenshot that still hold Chinese, for sessions in English."""
+    return [line for line in lines if any(0x3000 <= ord(c) <= 0x9FFF or 0xFF00 <= ord(c) <= 0xFFEF
+                                          for c in line)]
+
 def image(directory, sectors=20160):
     """A blank hard disk image of its own."""
     path = os.path.join(directory, "disk.img")
