@@ -29,8 +29,8 @@
 #include "platform/virtual/virtual_video.h"
 #include "screen/text_screen.h"
 #include "surface/surface_test.h"
+#include "text/texts.h"
 #include "ui/console_output.h"
-#include "ui/message_box.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ bool BoxAsks() {
   for (const auto& row : ScreenCells) {
     for (uint16_t cell : row) screen += static_cast<char>(cell & 0xFF);
   }
-  return screen.find(YES_NO_LINE) != std::string::npos ||
-         screen.find(ANY_KEY_LINE) != std::string::npos;
+  return screen.find(Text(UI_YES_NO_BUTTONS)) != std::string::npos ||
+         screen.find(Text(UI_ANY_KEY_LINE)) != std::string::npos;
 }
 
 void TerminalTurn(vpc::KeyWait why) {

@@ -22,6 +22,7 @@
 #include "partition/partition_save.h"
 #include "platform/pc.h"
 #include "screen/text_screen.h"
+#include "text/texts.h"
 #include "ui/console_output.h"
 #include "ui/message_box.h"
 #include "ui/panels.h"
@@ -40,8 +41,6 @@ bool gs_CriticalSaved;
 FarPtr gs_SavedCriticalVector;
 bool gs_BreakExits = true;
 bool gs_InShell;
-
-const char* const NO_INTERPRETER = "找 不 到 命 令 解 譯 器 ！";
 
 // DOS asks what to do about a failed device call: ignore, so the call fails back to the program.
 void CriticalErrorHandler(RegisterBlock& regs, SegmentBlock&) {
@@ -214,13 +213,13 @@ void CleanupEnvironment() {
 int DosShell() {
   if (gs_InShell) return 0;
   ShellVisit visit;
-  if (!AskYesNo(BOX_DIALOGUE, "確 定 要 暫 時 回 到 DOS ？\n您 可 以 執 行 'EXIT' 返 回 程 式。")) {
+  if (!AskYesNo(BOX_DIALOGUE, Text(FRAME_SHELL_QUESTION))) {
     visit.PutBack();
     return 0;
   }
   const char* interpreter = Interpreter();
   if (interpreter == nullptr) {
-    ErrorBox(NO_INTERPRETER);
+    ErrorBox(Text(FRAME_NO_INTERPRETER));
     visit.PutBack();
     return -1;
   }
@@ -233,7 +232,7 @@ int DosShell() {
   TakeMachine(false);
   visit.PutBack();
   if (!ran) {
-    ErrorBox(NO_INTERPRETER);
+    ErrorBox(Text(FRAME_NO_INTERPRETER));
     return -1;
   }
   return result;

@@ -1,7 +1,8 @@
 #include "frame/error_messages.h"
 
+#include "text/texts.h"
 #include "ui/message_box.h"
 
 void NotifyUserBreak() {
-  InfoBox("使 用 者 中 斷 ！");
+  InfoBox(Text(FRAME_USER_BREAK));
 }

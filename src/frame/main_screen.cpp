@@ -1,5 +1,7 @@
 #include "frame/main_screen.h"
 
+#include <cstring>
+
 #include "bios/keyboard.h"
 #include "bootedit/advanced_settings.h"
 #include "bootedit/boot_item_editor.h"
@@ -12,6 +14,7 @@
 #include "frame/program_state.h"
 #include "partition/partition_list.h"
 #include "screen/text_screen.h"
+#include "text/texts.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"
 #include "ui/error_box.h"
@@ -21,7 +24,6 @@
 namespace {
 
 constexpr int MENU_COLUMN = 54;
-constexpr const char* DISCARD_QUESTION = "確 定 放 棄 目 前 的 激 活 設 定 ？";
 
 int ItemCount() {
   return gs_MenuBlock.menu.itemCount;
@@ -52,7 +54,7 @@ using Action = void (*)();
 struct Command {
   int row;
   uint8_t color;
-  const char* text;
+  TextId text;
   bool (*allowed)();
   Action action;
 };
@@ -64,7 +66,7 @@ int RunCommands(const Command (&commands)[N], int cursor, bool* escape) {
   Menu menu(MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY);
   for (const Command& c : commands) {
     menu.SetItemColor(c.color);
-    menu.AddItem(MENU_COLUMN, c.row, c.text, c.allowed() && c.action != nullptr);
+    menu.AddItem(MENU_COLUMN, c.row, Text(c.text), c.allowed() && c.action != nullptr);
   }
   int r = menu.Run(cursor);
   *escape = menu.GetLastKey() == KEY_ESC;
@@ -93,7 +95,7 @@ void ToggleExpert() {
 }
 
 void ClearMenu() {
-  if (AskYesNo(BOX_DIALOGUE, DISCARD_QUESTION)) {
+  if (AskYesNo(BOX_DIALOGUE, Text(FRAME_DISCARD_QUESTION))) {
     gs_MenuModified = 0;
     ResetBootMenu(gs_MenuBlock.items, &gs_MenuBlock.menu);
     gs_RedrawMain = 1;
@@ -186,7 +188,7 @@ void SaveFile() {
 }
 
 void LoadMenu() {
-  if (gs_MenuModified && !AskYesNo(BOX_DIALOGUE, DISCARD_QUESTION)) return;
+  if (gs_MenuModified && !AskYesNo(BOX_DIALOGUE, Text(FRAME_DISCARD_QUESTION))) return;
   EnableHotKey(KEY_F5, false);
   if (LoadMenuFrom(&gs_PartList) == 0) gs_MenuModified = 0;
   EnableHotKey(KEY_F5, true);
@@ -204,17 +206,17 @@ void ClearMenuArea() {
 void DrawExpertMark() {
   if (gs_ExpertMode) {
     SetColor(0xCF);
-    c_printf_at(3, 4, "專家");
+    c_printf_at(3, 4, Text(FRAME_EXPERT_MARK));
   } else {
     SetColor(0x1F);
-    c_printf_at(3, 4, "    ");
+    c_printf_at(3, 4, "%*s", static_cast<int>(std::strlen(Text(FRAME_EXPERT_MARK))), "");
   }
   SetColor(0x1F);
 }
 
 void DrawTitleLine() {
   SetColor(0x4F);
-  c_printf_at(1, 25, "◎ Korvana 引 導 程 序 管 理 介 面   │ 版本編號：2000-3v │ 設計者： Zarnel");
+  c_printf_at(1, 25, Text(FRAME_TITLE_LINE));
   ClearToEol();
   SetColor(0x1F);
 }
@@ -236,33 +238,32 @@ void DrawMainScreen(bool clear) {
   PutChar(0xCA);
   DrawHLine(51, 8, 30, 0xCC, 0xCD, 0xB9);
   c_printf_at(22, 2, "Korvana = Boot Manager + FDisk");
-  c_printf_at(10, 4, "選 單 說 明       硬 盤   分 區   虛擬鍵");
+  c_printf_at(10, 4, Text(FRAME_LIST_HEADING));
   MoveTo(3, 5);
   PutStringTimes("--", 24);
-  c_printf_at(4, 23, "訊息列：");
+  c_printf_at(4, 23, Text(FRAME_MESSAGE_LABEL));
   DrawExpertMark();
 }
 
 int MainMenu(int cursor) {
   const Command commands[] = {
-      {9, 0x1E, "P.  硬 盤 分 區 工 具", HaveHardDisk, EnterPartitionTool},
-      {11, 0x1B, ItemCount() > 0 ? "A.  新 增 激 活 選 項" : "A.  創 建 激 活 選 單", HaveRoom,
-       AddEntry},
-      {12, 0x1F, "M.  編 輯 激 活 選 單", HaveEntry, EnterEditMenu},
-      {13, 0x1F, "O.  進 階 設 定 (非必要)", HaveEntry, EnterAdvancedMenu},
-      {14, 0x1F, "V.  預 覽 ...", HaveEntry, Preview},
-      {15, 0x1F, "G.  進 行 安 裝", HaveEntry, Install},
-      {16, 0x1F, "S.  儲 存 檔 案", HaveEntry, SaveFile},
-      {17, 0x1F, "L.  載 入 激 活 選 單", Always, LoadMenu},
-      {18, 0x1F, "E.  專 家 模 示 切 換", Always, ToggleExpert},
-      {20, 0x1F, "U.  清 除 選 單 設 定", HaveEntry, ClearMenu},
-      {21, 0x1F, "Q.  結 束 離 開", Always, Nothing},
+      {9, 0x1E, FRAME_PARTITION_TOOL, HaveHardDisk, EnterPartitionTool},
+      {11, 0x1B, ItemCount() > 0 ? FRAME_ADD_ENTRY : FRAME_CREATE_MENU, HaveRoom, AddEntry},
+      {12, 0x1F, FRAME_EDIT_MENU, HaveEntry, EnterEditMenu},
+      {13, 0x1F, FRAME_ADVANCED, HaveEntry, EnterAdvancedMenu},
+      {14, 0x1F, FRAME_PREVIEW, HaveEntry, Preview},
+      {15, 0x1F, FRAME_INSTALL, HaveEntry, Install},
+      {16, 0x1F, FRAME_SAVE_FILE, HaveEntry, SaveFile},
+      {17, 0x1F, FRAME_LOAD_MENU, Always, LoadMenu},
+      {18, 0x1F, FRAME_EXPERT_SWITCH, Always, ToggleExpert},
+      {20, 0x1F, FRAME_CLEAR_MENU, HaveEntry, ClearMenu},
+      {21, 0x1F, FRAME_QUIT, Always, Nothing},
   };
   bool escape;
   int r = RunCommands(commands, cursor, &escape);
   if (r < 1) return escape ? MAIN_Q : cursor;
   if (r == MAIN_Q) {
-    if (gs_MenuModified && !AskYesNo(BOX_DIALOGUE, DISCARD_QUESTION)) return MAIN_S;
+    if (gs_MenuModified && !AskYesNo(BOX_DIALOGUE, Text(FRAME_DISCARD_QUESTION))) return MAIN_S;
     return -1;
   }
   commands[r - 1].action();
@@ -271,31 +272,31 @@ int MainMenu(int cursor) {
 
 int EditMenu(int cursor) {
   const Command commands[] = {
-      {10, 0x1E, "P.  硬 盤 分 區 工 具", HaveHardDisk, EnterPartitionTool},
-      {12, 0x1B, "A.  新 增 激 活 選 項", HaveRoom, AddEntry},
-      {13, 0x1F, "M.  修 改 ...", HaveEntry, ModifyEntry},
-      {14, 0x1F, "D.  刪 除 ...", HaveEntry, DeleteEntry},
-      {15, 0x1F, "I.  插 入 ...", HaveEntryAndRoom, InsertEntry},
-      {16, 0x1F, "Z.  搬 移 ...", HaveTwoEntries, MoveEntry},
-      {17, 0x1F, "V.  預 覽 ...", HaveTwoEntries, Preview},
-      {19, 0x1F, "U.  清 除 選 單 設 定", HaveEntry, ClearMenu},
-      {20, 0x1F, "E.  專 家 模 示 切 換", Always, ToggleExpert},
-      {21, 0x1F, "B.  回 主 選 單", Always, BackToMain},
+      {10, 0x1E, FRAME_PARTITION_TOOL, HaveHardDisk, EnterPartitionTool},
+      {12, 0x1B, FRAME_ADD_ENTRY, HaveRoom, AddEntry},
+      {13, 0x1F, FRAME_MODIFY_ENTRY, HaveEntry, ModifyEntry},
+      {14, 0x1F, FRAME_DELETE_ENTRY, HaveEntry, DeleteEntry},
+      {15, 0x1F, FRAME_INSERT_ENTRY, HaveEntryAndRoom, InsertEntry},
+      {16, 0x1F, FRAME_MOVE_ENTRY, HaveTwoEntries, MoveEntry},
+      {17, 0x1F, FRAME_PREVIEW, HaveTwoEntries, Preview},
+      {19, 0x1F, FRAME_CLEAR_MENU, HaveEntry, ClearMenu},
+      {20, 0x1F, FRAME_EXPERT_SWITCH, Always, ToggleExpert},
+      {21, 0x1F, FRAME_BACK_TO_MAIN, Always, BackToMain},
   };
   return RunSubMenu(commands, cursor);
 }
 
 int AdvancedMenu(int cursor) {
   const Command commands[] = {
-      {10, 0x1E, "P.  硬 盤 分 區 工 具", HaveHardDisk, EnterPartitionTool},
-      {12, 0x1F, "T.  設 定 計 時 開 機", Always, SetTimer},
-      {13, 0x1F, "K.  設 定 虛 擬 按 鍵", Always, SetKeys},
-      {14, 0x1F, "W.  設 定 通 行 密 碼", Always, SetPassword},
-      {16, 0x1F, "S.  磁 盤 置 換 開 關", Always, SetSwap},
-      {17, 0x1F, "N.  自 定 隱 藏 分 割", HaveHardDisk, SetHidden},
-      {18, 0x1F, "H.  (解)隱藏同類主分割", Always, SetSameClass},
-      {20, 0x1F, "V.  保持前次活動旗號", Always, SetActiveKept},
-      {21, 0x1F, "B.  回 主 選 單", Always, BackToMain},
+      {10, 0x1E, FRAME_PARTITION_TOOL, HaveHardDisk, EnterPartitionTool},
+      {12, 0x1F, FRAME_SET_TIMER, Always, SetTimer},
+      {13, 0x1F, FRAME_SET_KEYS, Always, SetKeys},
+      {14, 0x1F, FRAME_SET_PASSWORD, Always, SetPassword},
+      {16, 0x1F, FRAME_SET_SWAP, Always, SetSwap},
+      {17, 0x1F, FRAME_SET_HIDDEN, HaveHardDisk, SetHidden},
+      {18, 0x1F, FRAME_SET_SAME_CLASS, Always, SetSameClass},
+      {20, 0x1F, FRAME_SET_KEEP_ACTIVE, Always, SetActiveKept},
+      {21, 0x1F, FRAME_BACK_TO_MAIN, Always, BackToMain},
   };
   return RunSubMenu(commands, cursor);
 }

@@ -18,6 +18,7 @@
 #include "partition/tool/partition_tool.h"
 #include "screen/text_screen.h"
 #include "sector_editor/sector_editor.h"
+#include "text/texts.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"
 #include "ui/message_box.h"
@@ -53,7 +54,7 @@ int InitProgram() {
       return EXIT_ACTION_FAILED;
     }
     gs_ExpertMode = 1;
-    if (!AskYesNo(BOX_INFO, "偵測不到硬盤設備，確定繼續使用？")) {
+    if (!AskYesNo(BOX_INFO, Text(FRAME_NO_HARD_DISK))) {
       CleanupEnvironment();
       return EXIT_NORMAL;
     }
@@ -90,7 +91,7 @@ int ParseCommandLine(int argc, char** argv) {
       UndoDisk other;
       int result = UndoRestore(line.undoFile.c_str(), 0, &other);
       if (result == UNDO_OK) {
-        InfoBox("UNDO 檔 或 備 份 檔 回 存 完 畢 ！");
+        InfoBox(Text(FRAME_UNDO_RESTORED));
       } else if (result == UNDO_OTHER_DISK) {
         // Without anyone to ask, a file made for another disk is never written there.
         ShowOtherDisk(other);
@@ -106,7 +107,7 @@ int ParseCommandLine(int argc, char** argv) {
     case CommandAction::RebuildMbr: {
       DriveInfo* disk = HardDisk(1);
       if (disk != nullptr && RebuildMbr(disk) == 0) {
-        InfoBox("Master Boot Record 重 製 完 畢 ！");
+        InfoBox(Text(FRAME_MBR_REBUILT));
       } else {
         ShowError(ERR_MBR_REBUILD);
         status = EXIT_ACTION_FAILED;
@@ -130,7 +131,7 @@ void RunConsole() {
       gs_RedrawMain = 0;
     }
     DrawBootMenuPanel(gs_MenuBlock.items, gs_MenuBlock.menu.itemCount);
-    ShowMessageLine("使 用 上 下 鍵 移 動 光 棒 選 擇 ！");
+    ShowMessageLine(Text(FRAME_MOVE_BAR));
     switch (gs_CurScreen) {
       case SCREEN_EDIT:
         cursor = EditMenu(cursor);
@@ -156,7 +157,7 @@ void RunConsole() {
 }  // namespace
 
 void ExitProgram() {
-  if (gs_TableChanged) WarningBox("分區表有異動，請記得重新開機！");
+  if (gs_TableChanged) WarningBox(Text(FRAME_REBOOT_WARNING));
   CleanupEnvironment();
   std::printf("Bye Bye!\n");
   std::fflush(stdout);

@@ -40,7 +40,29 @@ enum ErrorCode : uint16_t {
 };
 
 constexpr int ERROR_CODE_COUNT = 32;
-extern const char* const ERROR_MESSAGES[ERROR_CODE_COUNT];
+// The messages by code in the console's language: ERROR_MESSAGES[code], and a range over all of
+// them in the order of their codes.
+class ErrorMessageTable {
+ public:
+  class Iterator {
+   public:
+    explicit Iterator(int code) : code_(code) {}
+    const char* operator*() const;
+    Iterator& operator++() {
+      ++code_;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return code_ != other.code_; }
+
+   private:
+    int code_;
+  };
+
+  const char* operator[](int code) const;
+  Iterator begin() const { return Iterator(0); }
+  Iterator end() const { return Iterator(ERROR_CODE_COUNT); }
+};
+extern const ErrorMessageTable ERROR_MESSAGES;
 
 // Shows the message of code in the error box, with the bell, and returns the key that closed
 // it. A code outside the table shows nothing and returns 0.

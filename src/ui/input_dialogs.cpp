@@ -10,6 +10,7 @@
 #include "disk/drives.h"
 #include "dos/dos_files.h"
 #include "screen/text_screen.h"
+#include "text/texts.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"
 #include "ui/form.h"
@@ -72,10 +73,10 @@ int ToUpper(int key) {
 int MayWrite(const char* name) {
   switch (FileWriteRefusal(name)) {
     case FILE_IS_DRIVE:
-      ErrorBox("此 檔 是 本 程 式 的 磁 盤 機，\n不 能 寫 入 ！");
+      ErrorBox(Text(UI_FILE_IS_DRIVE));
       return 0;
     case FILE_NOT_REGULAR:
-      ErrorBox("此 名 稱 不 是 一 般 檔 案，\n不 能 寫 入 ！");
+      ErrorBox(Text(UI_FILE_NOT_REGULAR));
       return 0;
     default:
       return 1;
@@ -142,7 +143,7 @@ uint16_t InputNumber16(uint16_t* value, uint16_t min, uint16_t max, int width, u
 }
 
 uint16_t InputCHS(uint32_t* cylinder, uint32_t* head, uint32_t* sector, uint32_t* linear) {
-  ShowMessageLine("若 [線性扇區] 欄位有輸入資料，[磁柱、磁頭、扇區] 等欄位將不被使用");
+  ShowMessageLine(Text(UI_CHS_HINT));
   char cylinderText[11], headText[4], sectorText[3], linearText[11] = "";
   std::snprintf(cylinderText, sizeof cylinderText, "%u", *cylinder);
   std::snprintf(headText, sizeof headText, "%u", *head < 256 ? *head : 255);
@@ -151,10 +152,10 @@ uint16_t InputCHS(uint32_t* cylinder, uint32_t* head, uint32_t* sector, uint32_t
   DrawPanel(24, 9, 52, 17, nullptr);
   FormClearFlags(0xFFFF);
   FormSetFlags(FORM_IGNORE_KEYS | FORM_KEEP_POSITION | FORM_BELL | FORM_CENTER_HELP);
-  FormAddSimple(28, 10, "磁　　柱： ", 10, cylinderText, "@9");
-  FormAddSimple(28, 12, "磁　　頭： ", 3, headText, "@9");
-  FormAddSimple(28, 14, "扇　　區： ", 2, sectorText, "@9");
-  FormAddSimple(28, 16, "線性扇區： ", 10, linearText, "@9");
+  FormAddSimple(28, 10, Text(UI_CHS_CYLINDER), 10, cylinderText, "@9");
+  FormAddSimple(28, 12, Text(UI_CHS_HEAD), 3, headText, "@9");
+  FormAddSimple(28, 14, Text(UI_CHS_SECTOR), 2, sectorText, "@9");
+  FormAddSimple(28, 16, Text(UI_CHS_LINEAR), 10, linearText, "@9");
   FormRun(1);
   uint16_t key = FormLastKey();
   const DriveInfo* drive = gs_WorkDrive;
@@ -186,7 +187,7 @@ int AskYesNoOnLine(const char* text) {
 }
 
 int InputFileName(char* name, int width) {
-  ShowMessageLine("請 輸 入 檔 案 名 稱： ");
+  ShowMessageLine(Text(UI_FILE_NAME_PROMPT));
   uint16_t key = InputLine(name, width, INPUT_ESCAPE);
   ShowMessageLine(nullptr);
   return key != KEY_ESC && name[0] != '\0' ? 1 : 0;
@@ -194,7 +195,7 @@ int InputFileName(char* name, int width) {
 
 int ConfirmOverwrite(const char* name) {
   if (FileExists(name, F_OK) == -1) return 1;
-  return AskYesNo(BOX_WARNING, "此檔已存在，要覆蓋它嗎？");
+  return AskYesNo(BOX_WARNING, Text(UI_FILE_OVERWRITE));
 }
 
 int AskFileName(char* name, int width, bool forWriting) {

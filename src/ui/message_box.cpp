@@ -4,12 +4,10 @@
 
 #include "bios/keyboard.h"
 #include "screen/text_screen.h"
+#include "text/texts.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"
 #include "ui/save_stack.h"
-
-const char* const ANY_KEY_LINE = "[ 按 任 意 鍵 繼 續 ]";
-const char* const YES_NO_LINE = "[Y]是   [N]否";
 
 namespace {
 
@@ -23,14 +21,13 @@ constexpr uint8_t FRAME_COLOR = 0x3E, TEXT_COLOR = 0x3F, TITLE_COLOR = 0xBC, BOT
                   NORMAL_COLOR = 0x1F;
 
 struct BoxKindInfo {
-  const char* title;
+  TextId title;
   bool bell;
 };
 
 const BoxKindInfo BOX_KINDS[] = {
-    {"警  告", true},  {"訊  息", false},
-    {"錯  誤", true},  {"注 意！ 此 動 作 會 立 刻 執 行", true},
-    {"交  談", false}, {"Found Bug", true},
+    {UI_BOX_WARNING, true},   {UI_BOX_INFO, false},     {UI_BOX_ERROR, true},
+    {UI_BOX_ATTENTION, true}, {UI_BOX_DIALOGUE, false}, {UI_BOX_FOUND_BUG, true},
 };
 
 bool IsBig5Pair(const char* p, int n) {
@@ -75,7 +72,7 @@ void DrawText(const char* text) {
 }
 
 int KindBox(BoxKind kind, const char* text, const char* bottom) {
-  return MessageBox(BOX_KINDS[kind].title, text, bottom, BOX_KINDS[kind].bell);
+  return MessageBox(Text(BOX_KINDS[kind].title), text, bottom, BOX_KINDS[kind].bell);
 }
 
 int ToUpper(uint16_t key) {
@@ -98,7 +95,7 @@ int MessageBox(const char* title, const char* text, const char* bottom, bool bel
   }
   if (text != nullptr) DrawText(text);
   SetColor(BOTTOM_COLOR);
-  PrintCenteredInBox(BOTTOM_ROW, bottom != nullptr ? bottom : ANY_KEY_LINE);
+  PrintCenteredInBox(BOTTOM_ROW, bottom != nullptr ? bottom : Text(UI_ANY_KEY_LINE));
   FlushKeys();
   SetColor(TEXT_COLOR);
   if (bell) Beep();
@@ -135,7 +132,7 @@ int FoundBug(const char* text) {
 
 int AskYesNo(BoxKind kind, const char* text) {
   for (;;) {
-    int key = ToUpper(KindBox(kind, text, YES_NO_LINE));
+    int key = ToUpper(KindBox(kind, text, Text(UI_YES_NO_BUTTONS)));
     if (key == 'Y') return 1;
     if (key == 'N') return 0;
   }

@@ -12,13 +12,9 @@ enum BoxKind {
   BOX_FOUND_BUG,
 };
 
-// The bottom lines of the boxes.
-extern const char* const ANY_KEY_LINE;  // "[ 按 任 意 鍵 繼 續 ]"
-extern const char* const YES_NO_LINE;   // "[Y]是   [N]否"
-
 // Saves the screen under the box, draws it with up to two lines of text, waits for one key and
 // puts the screen back; returns the key. A null title draws the box without a title bar; a null
-// bottom line is ANY_KEY_LINE.
+// bottom line is the "press any key" line.
 int MessageBox(const char* title, const char* text, const char* bottom, bool bell);
 
 int WarningBox(const char* text, const char* bottom = nullptr);

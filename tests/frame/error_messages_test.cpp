@@ -1,10 +1,14 @@
 #include "frame/error_messages.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "partition/partition_list.h"
 #include "screen/text_screen.h"
 #include "support/console_fixture.h"
+#include "text/texts.h"
 
 namespace {
 
@@ -37,6 +41,25 @@ TEST_F(ErrorMessages, EveryMessageFitsOneRowOfTheBox) {
     EXPECT_LE(std::strlen(message), 36u) << message;
     EXPECT_EQ(std::strchr(message, '\n'), nullptr) << message;
   }
+}
+
+TEST_F(ErrorMessages, InEnglishTheBoxAndEveryMessageAreEnglishAndFitOneRow) {
+  gs_Language = LANGUAGE_EN;
+  Keys({'k'});
+  ShowError(ERR_BAD_PARAM);
+  std::string message = ERROR_MESSAGES[ERR_BAD_PARAM];
+  std::vector<std::string> unfit;
+  for (const char* m : ERROR_MESSAGES) {
+    bool ascii = std::all_of(m, m + std::strlen(m), [](char c) { return (c & 0x80) == 0; });
+    if (!ascii || std::strlen(m) > 36 || std::strchr(m, '\n') != nullptr) unfit.push_back(m);
+  }
+  gs_Language = LANGUAGE_ZH;
+  EXPECT_EQ(message, "Invalid option!");
+  const ScreenShot& box = Shots()[0];
+  EXPECT_NE(box.Row(10).find("Error"), std::string::npos);
+  EXPECT_EQ(box.Text(24, 12, static_cast<int>(message.size())), message);
+  EXPECT_NE(box.Row(15).find("[ Press any key ]"), std::string::npos);
+  EXPECT_TRUE(unfit.empty()) << unfit.size() << " messages, the first: " << unfit[0];
 }
 
 TEST_F(ErrorMessages, TableProblemsAreReportedBitByBitFromBitZero) {
