@@ -6,6 +6,7 @@
 #include "screen/text_screen.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"
+#include "ui/limit_report.h"
 #include "ui/save_stack.h"
 
 const char* const ANY_KEY_LINE = "[ 按 任 意 鍵 繼 續 ]";
@@ -140,3 +141,16 @@ int AskYesNo(BoxKind kind, const char* text) {
     if (key == 'N') return 0;
   }
 }
+
+namespace {
+
+int LimitErrorBox(const char* text) {
+  return ErrorBox(text);
+}
+
+// The printing and the save stack reach the boxes through their hook, set before the program
+// starts.
+const LimitReport LIMIT_REPORT = {FoundBug, LimitErrorBox};
+const bool REPORT_INSTALLED = (gs_LimitReport = &LIMIT_REPORT, true);
+
+}  // namespace
