@@ -100,7 +100,7 @@ Timing TimeSearch(const std::string& path, uint32_t* cylinders, uint32_t* heads)
   AttachImage(path);
   ScreenStart();
   ReadPartitionTables(HardDisk(1), &gs_PartList, 1);
-  *cylinders = LastUsableCylinder() + 1;
+  *cylinders = LastUsableCylinder(gs_PartList.drive) + 1;
   *heads = gs_WorkDrive->lastHead + 1;
   // The search item, no file, every head; a key after the end.
   gs_Keys = {'1', 'n', 'y', KEY_ENTER};

@@ -89,7 +89,7 @@ bool ChoosePartition(Choice* c, PartList* list) {
   c->row = ShowPartitionList(list, 0, 0, UsableRow) - 1;
   if (c->row < 0) return false;
   const PartInfo& r = list->entries[c->row];
-  c->room = PartSectors(&r);
+  c->room = PartSectors(&r, list->drive);
   if (r.startCylinder == 0 && r.startHead == 0) {
     uint32_t track = gs_WorkDrive->sectorsPerTrack - r.startSector + 1;
     c->room = c->room > track ? c->room - track : 0;
@@ -137,7 +137,8 @@ bool PreparePartition(Choice* c, PartList* list) {
       if (IsUsed(&r) && r.startCylinder == start) place = &r;
     }
     // A partition made on cylinder 0 starts on head 1: what counts is the partition made.
-    if (place == nullptr || PartSectors(place) < static_cast<uint32_t>(BootTotalSectors())) {
+    if (place == nullptr ||
+        PartSectors(place, list->drive) < static_cast<uint32_t>(BootTotalSectors())) {
       ShowError(ERR_INSTALL_SPACE);
       return false;
     }

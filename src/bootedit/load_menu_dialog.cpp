@@ -38,7 +38,7 @@ int ChoosePartition(PartList* list, DriveInfo** drive, uint32_t* lba) {
   ShowMessageLine("讀 取 那 個 分 區 ？");
   int row = ShowPartitionList(list, 0, 0, BootManagerPartition);
   if (row < 1) return 1;
-  *lba = PartStartLba(&list->entries[row - 1]);
+  *lba = PartStartLba(&list->entries[row - 1], list->drive);
   return 0;
 }
 

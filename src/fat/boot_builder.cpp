@@ -49,10 +49,10 @@ uint32_t ClusterSize(int type, uint32_t megabytes) {
 }
 
 uint32_t HiddenSectors(const PartList* list, const PartInfo* record) {
-  uint32_t start = PartStartLba(record);
+  uint32_t start = PartStartLba(record, gs_WorkDrive);
   if (!IsLogicalLevel(record)) return start;
   int ext = FindExtended(list);
-  return ext < 0 ? start : start - PartStartLba(&list->entries[ext]);
+  return ext < 0 ? start : start - PartStartLba(&list->entries[ext], gs_WorkDrive);
 }
 
 // FAT entries one FAT sector holds, times 3 for FAT12's one and a half bytes.
@@ -82,7 +82,7 @@ uint32_t FatSectors(int type, uint32_t total, uint32_t reserved, uint32_t extra,
 
 int BuildBootSector(const PartList* list, int index, uint8_t* sector) {
   const PartInfo* record = &list->entries[index];
-  uint32_t total = PartSectors(record);
+  uint32_t total = PartSectors(record, gs_WorkDrive);
   memset(sector, 0, SECTOR_SIZE);
   memcpy(sector + 3, "MSWIN4.1", 8);
   WriteWord(sector + 11, SECTOR_SIZE);
@@ -148,7 +148,7 @@ uint32_t FormatClusters(const uint8_t* bootSector, int type, uint32_t sectors) {
 }
 
 int WriteBootSectors(const PartInfo* partition, const uint8_t* bootSector, int type, int fresh) {
-  uint32_t start = PartStartLba(partition);
+  uint32_t start = PartStartLba(partition, gs_WorkDrive);
   if (type != 32) return WriteSectors(start, 1, bootSector) != 0 ? -1 : 0;
   static uint8_t info[SECTOR_SIZE];
   static uint8_t third[SECTOR_SIZE];
@@ -183,7 +183,7 @@ int WriteFatHeads(const PartInfo* partition, const uint8_t* bootSector, int type
   if (type == 16) memcpy(head + 1, FAT16_MARKS, sizeof FAT16_MARKS);
   if (type == 32) memcpy(head + 1, FAT32_MARKS, sizeof FAT32_MARKS);
   uint32_t perFat = type == 32 ? ReadDword(bootSector + 36) : ReadWord(bootSector + 22);
-  uint32_t fat = PartStartLba(partition) + ReadWord(bootSector + 14);
+  uint32_t fat = PartStartLba(partition, gs_WorkDrive) + ReadWord(bootSector + 14);
   for (uint32_t i = 0; i < bootSector[16]; ++i, fat += perFat) {
     if (WriteSectors(fat, 1, head) != 0) return -1;
   }

@@ -9,7 +9,7 @@
 int FixBootSector(const PartInfo* record) {
   static uint8_t boot[SECTOR_SIZE];
   static uint8_t info[SECTOR_SIZE];
-  uint32_t s = PartStartLba(record);
+  uint32_t s = PartStartLba(record, gs_WorkDrive);
   if (ReadSectors(s, 1, boot) != 0) return 0;
   int type = FatType(boot);
   if (type == 0) return 0;
@@ -25,7 +25,7 @@ int FixBootSector(const PartInfo* record) {
   }
   WriteWord(boot + BPB_TOTAL_16, 0);
   WriteDword(boot + BPB_HIDDEN, s);
-  WriteDword(boot + BPB_TOTAL_32, PartSectors(record));
+  WriteDword(boot + BPB_TOTAL_32, PartSectors(record, gs_WorkDrive));
   if (WriteSectors(s, 1, boot) != 0) return -1;
   if (fsInfo && (WriteSectors(s + backup, 1, boot) != 0 || WriteSectors(s + 1, 1, info) != 0 ||
                  WriteSectors(s + backup + 1, 1, info) != 0)) {

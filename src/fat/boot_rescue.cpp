@@ -34,8 +34,8 @@ struct FoundFats {
 int FindFats(const PartInfo* record, FoundFats* found) {
   static uint8_t first[SECTOR_SIZE];
   static uint8_t sector[SECTOR_SIZE];
-  uint32_t start = PartStartLba(record);
-  uint32_t middle = start + (PartEndLba(record) - start) / 2;
+  uint32_t start = PartStartLba(record, gs_WorkDrive);
+  uint32_t middle = start + (PartEndLba(record, gs_WorkDrive) - start) / 2;
   ShowMessageLine("%lu ", static_cast<unsigned long>(middle - (start + 1)));
   uint32_t fatStart = 0;
   for (uint32_t s = start + 1; s <= middle && s > start; ++s) {
@@ -121,7 +121,7 @@ int RescueBootSector(PartList* list, int index) {
   } else {
     WriteWord(boot + 22, found.perFat > 0xFFFF ? 0 : found.perFat);
   }
-  bool fits = ClusterSizeFits(boot, type, PartSectors(record));
+  bool fits = ClusterSizeFits(boot, type, PartSectors(record, gs_WorkDrive));
   if (!fits && !found.fat32) {
     // A 12-bit FAT: the clusters it holds stay below the count of a 16-bit one.
     id = FAT12_ID;
@@ -129,7 +129,7 @@ int RescueBootSector(PartList* list, int index) {
     type = BuildBootSector(list, index, boot);
     WriteWord(boot + 14, found.reserved);
     WriteWord(boot + 22, found.perFat > 0xFFFF ? 0 : found.perFat);
-    fits = type == 12 && FindFat12ClusterSize(boot, PartSectors(record));
+    fits = type == 12 && FindFat12ClusterSize(boot, PartSectors(record, gs_WorkDrive));
   }
   if (!fits) {
     record->systemId = oldSystemId;
@@ -146,7 +146,7 @@ int RescueBootSector(PartList* list, int index) {
   if ((retyped || unsaved) && WriteTables(list, 0, 0) != 0) return RESCUE_WRITE_FAILED;
   // WriteTables sorts the list again: the record is found by its number.
   record = &list->entries[FindByNumber(list, number) - 1];
-  uint32_t start = PartStartLba(record);
+  uint32_t start = PartStartLba(record, gs_WorkDrive);
   if (type == 32 && FillSectors(gs_WorkDrive, start, ReadWord(boot + 14), 0) != 0) {
     return RESCUE_WRITE_FAILED;
   }

@@ -37,7 +37,7 @@ int VerifyBootSector(PartList* list, int index) {
   int type = ReadFatBootSector(record, boot, &layout);
   if (type < 0) return VERIFY_NO_BOOT;
   if (layout.fats < 2) return VERIFY_ONE_FAT;
-  uint32_t start = PartStartLba(record);
+  uint32_t start = PartStartLba(record, gs_WorkDrive);
   uint32_t fat1 = start + layout.reserved;
   ShowMessageLine("比 較 兩 份 FAT 是 否 相 等．．．");
   int result = VERIFY_SOUND;

@@ -19,7 +19,7 @@ int LocateFatArea(int area, uint32_t* lba, const PartInfo* partition) {
   if (area == AREA_FAT1) at = layout.reserved;
   if (area == AREA_FAT2) at = layout.reserved + layout.perFat;
   if (area == AREA_ROOT) at = layout.reserved + layout.fats * layout.perFat;
-  *lba = PartStartLba(partition) + at;
+  *lba = PartStartLba(partition, gs_WorkDrive) + at;
   return 0;
 }
 

@@ -38,7 +38,7 @@ uint32_t DecodeEntry(int type, const uint8_t* p, uint32_t cluster) {
 // Reads count sectors of the FAT from sector on, from the first copy that can be read: 0 or -1.
 int ReadFatSectors(const PartInfo* partition, const FatLayout& layout, uint32_t sector,
                    uint32_t count, uint8_t* buffer) {
-  uint32_t fat = PartStartLba(partition) + layout.reserved;
+  uint32_t fat = PartStartLba(partition, gs_WorkDrive) + layout.reserved;
   for (uint32_t copy = 0; copy < layout.fats; ++copy) {
     if (ReadSectors(fat + copy * layout.perFat + sector, count, buffer) == 0) return 0;
   }
@@ -108,8 +108,8 @@ int ParseFatLayout(const uint8_t* bootSector, uint32_t partitionSectors, FatLayo
 }
 
 int ReadFatBootSector(const PartInfo* partition, uint8_t* buffer, FatLayout* layout) {
-  if (ReadSectors(PartStartLba(partition), 1, buffer) != 0) return FAT_READ_FAILED;
-  return ParseFatLayout(buffer, PartSectors(partition), layout);
+  if (ReadSectors(PartStartLba(partition, gs_WorkDrive), 1, buffer) != 0) return FAT_READ_FAILED;
+  return ParseFatLayout(buffer, PartSectors(partition, gs_WorkDrive), layout);
 }
 
 uint32_t ClusterOffset(const FatLayout& layout, uint32_t cluster) {

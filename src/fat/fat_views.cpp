@@ -46,7 +46,7 @@ int AppendSectors(std::FILE* file, uint32_t lba, uint32_t count) {
 // Writes the chain from first into file, run by run: 0, FAT_READ_FAILED or SAVE_WRITE_FAILED.
 int WriteChain(std::FILE* file, const PartInfo* partition, const FatLayout& layout,
                uint32_t first) {
-  uint32_t start = PartStartLba(partition);
+  uint32_t start = PartStartLba(partition, gs_WorkDrive);
   if (layout.type != 32 && first < 2) {
     return AppendSectors(file, start + ClusterOffset(layout, first), layout.rootSectors);
   }
@@ -74,7 +74,7 @@ int AskChainStart(const PartInfo* partition, FatLayout* layout, uint32_t* cluste
 // The copy itself, on a volume whose layout is known to hold two FATs or more.
 int CopyFatOf(int from, int to, const PartInfo* partition, const FatLayout& layout) {
   DriveWriteHold hold;
-  uint32_t fat = PartStartLba(partition) + layout.reserved;
+  uint32_t fat = PartStartLba(partition, gs_WorkDrive) + layout.reserved;
   uint32_t source = fat + static_cast<uint32_t>(from - 1) * layout.perFat;
   uint32_t target = fat + static_cast<uint32_t>(to - 1) * layout.perFat;
   int failed = CopySectors(gs_WorkDrive, source, target, layout.perFat);
@@ -110,7 +110,7 @@ int ShowClusterChain(const PartInfo* partition) {
   ChainWalk walk;
   StartChain(&walk, partition, layout, cluster);
   for (;;) {
-    uint32_t lba = PartStartLba(partition) + ClusterOffset(layout, walk.cluster);
+    uint32_t lba = PartStartLba(partition, gs_WorkDrive) + ClusterOffset(layout, walk.cluster);
     if (mode == VIEW_HEX && IsDirectoryStart(lba)) mode = VIEW_DIRECTORY;
     OpenInSectorEditor(lba, mode);
     if (!StepChain(&walk)) {

@@ -25,7 +25,7 @@ int BuildFsInfo(const PartInfo* partition, const uint8_t* bootSector, uint8_t* b
   uint32_t fats = bootSector[16];
   uint32_t perFat = ReadDword(bootSector + 36);
   uint64_t system = uint64_t{perFat} * fats + reserved;
-  uint32_t sectors = PartSectors(partition);
+  uint32_t sectors = PartSectors(partition, gs_WorkDrive);
   // The data area holds at least one cluster, and every whole cluster in it counts.
   if (perCluster == 0 || system + perCluster > sectors) return -1;
   uint32_t clusters = static_cast<uint32_t>((sectors - system) / perCluster);
@@ -40,7 +40,7 @@ int BuildFsInfo(const PartInfo* partition, const uint8_t* bootSector, uint8_t* b
     uint64_t entries = uint64_t{clusters} + 2;
     uint64_t fatEntries = uint64_t{perFat} * ENTRIES_PER_SECTOR;
     if (entries > fatEntries) entries = fatEntries;
-    uint32_t fatLba = PartStartLba(partition) + reserved;
+    uint32_t fatLba = PartStartLba(partition, gs_WorkDrive) + reserved;
     static uint8_t fat[SECTOR_SIZE];
     for (uint64_t first = 0; first < entries; first += ENTRIES_PER_SECTOR) {
       if (ReadSectors(fatLba + static_cast<uint32_t>(first / ENTRIES_PER_SECTOR), 1, fat) != 0) {

@@ -45,13 +45,13 @@ int QuickFormat(PartList* list, int index) {
   int type = BuildBootSector(list, index, boot);
   // The size decides the cluster size and the FAT's length; a partition that leaves its type
   // too few or too many clusters would become a volume that other systems read wrongly.
-  if (FormatClusters(boot, type, PartSectors(record)) == 0) {
+  if (FormatClusters(boot, type, PartSectors(record, gs_WorkDrive)) == 0) {
     WarningBox(type == 32   ? "分 區 容 量 不 適 用 FAT32，\n請 先 更 改 系 統 ID ！"
                : type == 16 ? "分 區 容 量 不 適 用 FAT16，\n請 先 更 改 系 統 ID ！"
                             : "分 區 容 量 不 適 用 FAT12，\n請 先 更 改 系 統 ID ！");
     return FORMAT_WRONG_SIZE;
   }
-  uint32_t start = PartStartLba(record);
+  uint32_t start = PartStartLba(record, gs_WorkDrive);
   if (!AskToFormat(start)) return FORMAT_CANCELLED;
   BuildBootSector(list, index, boot);  // the serial number is the time of the format itself
 

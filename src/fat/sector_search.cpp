@@ -75,8 +75,8 @@ int AskSearchDirection(int* direction) {
 }
 
 void SearchSectors(const PartInfo* partition, SectorTest test, const uint8_t* argument, int mode) {
-  const uint32_t first = PartStartLba(partition);
-  const uint32_t last = PartEndLba(partition);
+  const uint32_t first = PartStartLba(partition, gs_WorkDrive);
+  const uint32_t last = PartEndLba(partition, gs_WorkDrive);
   int direction = 1;
   uint32_t sector = first;
   uint8_t buffer[SECTOR_SIZE];

@@ -27,7 +27,7 @@ int RecoverPartitionSize(PartList* list, int index) {
   }
   PartInfo* record = &list->entries[index];
   static uint8_t boot[SECTOR_SIZE];
-  uint32_t start = PartStartLba(record);
+  uint32_t start = PartStartLba(record, gs_WorkDrive);
   if (ReadSectors(start, 1, boot) != 0) return 0;
   int type = FatType(boot);
   if (type == 0) {

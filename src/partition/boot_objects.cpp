@@ -17,12 +17,12 @@ constexpr int OEM_OFFSET = 3;
 // The list as the disk holds it now, for the removal (a static object: the list is large).
 PartList gs_DiskList;
 
-bool SameRecord(const PartInfo& a, const PartInfo& b) {
+bool SameRecord(const PartInfo& a, const PartInfo& b, const DriveInfo* d) {
   return a.boot == b.boot && a.number == b.number && a.systemId == b.systemId &&
          a.realSystemId == b.realSystemId && a.startCylinder == b.startCylinder &&
          a.endCylinder == b.endCylinder && a.startHead == b.startHead &&
-         a.startSector == b.startSector && PartStartLba(&a) == PartStartLba(&b) &&
-         PartEndLba(&a) == PartEndLba(&b);
+         a.startSector == b.startSector && PartStartLba(&a, d) == PartStartLba(&b, d) &&
+         PartEndLba(&a, d) == PartEndLba(&b, d);
 }
 
 // The sectors that a removal must leave alone beyond the cylinders where records start: the
@@ -46,10 +46,11 @@ void CollectChain(const PartList* list, ChainSectors* chain) {
   chain->count = 0;
   int ext = FindExtended(list);
   if (ext < 0) return;
-  uint32_t base = PartStartLba(&list->entries[ext]);
+  DriveInfo* d = list->drive;
+  uint32_t base = PartStartLba(&list->entries[ext], d);
   uint32_t ebr = base;
   while (chain->count < MAX_PARTS && !chain->Holds(ebr)) {
-    if (ReadSectors(ebr, 1, sector) != 0) return;
+    if (d->ops->readLba(d, ebr, 1, sector) != 0) return;
     chain->lba[chain->count++] = ebr;
     if (!HasSignature(sector) || !IsExtendedType(EntryType(sector, 2))) return;
     ebr = base + EntryStart(sector, 2);
@@ -94,17 +95,18 @@ int ClassifyBootObject(uint32_t cylinder, uint32_t head, const uint8_t* sector) 
 
 int CheckRemovalAllowed(const PartList* list) {
   if (list->modified != MODIFIED_NONE || !list->savable || list->lossyRead) return SCAN_REFUSED;
-  if (!IsDriveValid(gs_WorkDrive)) return SCAN_REFUSED;
-  uint16_t flags = ReadPartitionTables(gs_WorkDrive, &gs_DiskList, 1);
+  if (!IsDriveValid(list->drive)) return SCAN_REFUSED;
+  uint16_t flags = ReadPartitionTables(list->drive, &gs_DiskList, 1);
   if ((flags & UNCLEAN_READ) || !gs_DiskList.savable) return SCAN_REFUSED;
   if (gs_DiskList.count != list->count) return SCAN_REFUSED;
   for (int i = 0; i < list->count; ++i) {
-    if (!SameRecord(gs_DiskList.entries[i], list->entries[i])) return SCAN_REFUSED;
+    if (!SameRecord(gs_DiskList.entries[i], list->entries[i], list->drive)) return SCAN_REFUSED;
   }
   return 0;
 }
 
-int ScanBootObjectsOn(const PartList* list, int everyHead, const ScanObserver* observer) {
+int ScanBootObjectsOn(DriveInfo* d, const PartList* list, int everyHead,
+                      const ScanObserver* observer) {
   static uint8_t sector[SECTOR_SIZE];
   static ChainSectors chain;
   const bool removal = list != nullptr;
@@ -112,8 +114,7 @@ int ScanBootObjectsOn(const PartList* list, int everyHead, const ScanObserver* o
     if (CheckRemovalAllowed(list) != 0) return SCAN_REFUSED;
     CollectChain(&gs_DiskList, &chain);
   }
-  const DriveInfo* d = gs_WorkDrive;
-  uint32_t lastCylinder = LastUsableCylinder();
+  uint32_t lastCylinder = LastUsableCylinder(d);
   uint32_t lastHead = everyHead || d->lastHead < SCAN_FEW_HEADS ? d->lastHead : SCAN_FEW_HEADS - 1;
   PollClock poll;
   for (uint32_t c = 0; c <= lastCylinder; ++c) {
@@ -125,7 +126,7 @@ int ScanBootObjectsOn(const PartList* list, int everyHead, const ScanObserver* o
         poll.Checked();
       }
       ++poll.reads;
-      if (ReadSectorsChs(h, c, 1, 1, sector) != 0 || !HasSignature(sector)) continue;
+      if (d->ops->readChs(d, h, c, 1, 1, sector) != 0 || !HasSignature(sector)) continue;
       if (removal && chain.Holds(ChsToLba(c, h, 1, d))) continue;
       BootObject object{};
       object.cylinder = c;
@@ -137,7 +138,8 @@ int ScanBootObjectsOn(const PartList* list, int everyHead, const ScanObserver* o
         sector[SIGNATURE_OFFSET] = sector[SIGNATURE_OFFSET + 1] = 0;
         // Each removal on its own: the scan between them may stop for a question.
         HoldDriveWrites();
-        object.removal = WriteSectorsChs(h, c, 1, 1, sector) == 0 ? REMOVAL_DONE : REMOVAL_FAILED;
+        object.removal =
+            d->ops->writeChs(d, h, c, 1, 1, sector) == 0 ? REMOVAL_DONE : REMOVAL_FAILED;
         ReleaseDriveWrites();
       }
       observer->found(observer->context, &object);
@@ -155,7 +157,7 @@ uint16_t ReloadLogicalLevel(PartList* list) {
   CompactList(list);
   for (int i = list->count; i < MAX_PARTS; ++i) InitPartInfo(&list->entries[i]);
   ext = FindExtended(list);
-  uint16_t flags = ReadLogicalChain(list, PartStartLba(&list->entries[ext]));
+  uint16_t flags = ReadLogicalChain(list, PartStartLba(&list->entries[ext], list->drive));
   if (!list->hasLogicals) flags |= RELOAD_NO_LOGICALS;
   // The chain may list its logicals in any order; validation wants them by start.
   SortList(list, 0);

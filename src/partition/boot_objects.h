@@ -1,8 +1,8 @@
 // Boot objects: sectors that end with the boot signature. The scan reads the first sector of
-// every track of the working disk (or of the first three tracks of every cylinder) and reports
-// each signed one; the removal clears the signature of those that no partition of the list
-// accounts for. Reloading the logical level reads the extended partition's chain again. Nothing
-// here draws or asks: the boot-object screens drive it.
+// every track of a disk (or of the first three tracks of every cylinder) and reports each signed
+// one; the removal clears the signature of those that no partition of the list accounts for.
+// Reloading the logical level reads the extended partition's chain again. Nothing here draws or
+// asks: the boot-object screens drive it.
 #pragma once
 
 #include <stdint.h>
@@ -51,18 +51,19 @@ constexpr int SCAN_REFUSED = -1;  // a removal whose list does not match a clean
 // Heads read per cylinder without everyHead.
 constexpr uint32_t SCAN_FEW_HEADS = 3;
 
-// 0 when list may guide a removal on the working drive: it holds no unsaved change and is what a
+// 0 when list may guide a removal on its drive: it holds no unsaved change and is what a
 // strict read of the disk gives now, and that read was clean (no chain cut or unreadable, no
 // records lost, no overlap). Otherwise SCAN_REFUSED.
 int CheckRemovalAllowed(const PartList* list);
 
-// Walks the cylinders of the working drive, heads 0 .. lastHead with everyHead and heads 0-2
-// without, reading sector 1 of each track. Without a list it only reports the signed sectors.
-// With one (a removal, after CheckRemovalAllowed) it leaves cylinder 0, every cylinder on which a
-// record of the list starts, and every EBR of the disk's chain unread or untouched, and clears
-// the signature of every other signed sector in place. Cylinders beyond the reach of a 32-bit
-// sector number are not scanned.
-int ScanBootObjectsOn(const PartList* list, int everyHead, const ScanObserver* observer);
+// Walks the cylinders of drive, heads 0 .. lastHead with everyHead and heads 0-2 without, reading
+// sector 1 of each track. Without a list it only reports the signed sectors. With one (a removal,
+// after CheckRemovalAllowed; the list read from drive) it leaves cylinder 0, every cylinder on
+// which a record of the list starts, and every EBR of the disk's chain unread or untouched, and
+// clears the signature of every other signed sector in place. Cylinders beyond the reach of a
+// 32-bit sector number are not scanned.
+int ScanBootObjectsOn(DriveInfo* drive, const PartList* list, int everyHead,
+                      const ScanObserver* observer);
 
 // ReloadLogicalLevel's bits beyond the TABLE_* bits of the chain read.
 constexpr uint16_t RELOAD_NO_EXTENDED = 0x100;  // nothing was done

@@ -41,19 +41,19 @@ uint64_t ReadQword(const uint8_t* p) {
   return ReadDword(p) | uint64_t{ReadDword(p + 4)} << 32;
 }
 
-uint64_t LastLba() {
-  return static_cast<uint64_t>(gs_WorkDrive->totalSectors) - 1;
+uint64_t LastLba(const DriveInfo* d) {
+  return static_cast<uint64_t>(d->totalSectors) - 1;
 }
 
-bool ReadSector(uint64_t lba, uint8_t* sector) {
-  return lba <= UINT32_MAX && ReadSectors(static_cast<uint32_t>(lba), 1, sector) == 0;
+bool ReadSector(DriveInfo* d, uint64_t lba, uint8_t* sector) {
+  return lba <= UINT32_MAX && d->ops->readLba(d, static_cast<uint32_t>(lba), 1, sector) == 0;
 }
 
 // A header whose CRC holds, that says it lies where it was read, and whose entry array has sane
 // entries and lies on the disk clear of the MBR and of the header itself.
-HeaderState ReadHeader(uint64_t lba, Header* h) {
+HeaderState ReadHeader(DriveInfo* d, uint64_t lba, Header* h) {
   static uint8_t s[SECTOR_SIZE];
-  if (!ReadSector(lba, s) || memcmp(s, SIGNATURE, sizeof SIGNATURE) != 0) return NO_HEADER;
+  if (!ReadSector(d, lba, s) || memcmp(s, SIGNATURE, sizeof SIGNATURE) != 0) return NO_HEADER;
   uint32_t size = ReadDword(s + H_SIZE);
   if (size < HEADER_MIN || size > SECTOR_SIZE) return BAD_HEADER;
   uint32_t stored = ReadDword(s + H_CRC);
@@ -71,7 +71,7 @@ HeaderState ReadHeader(uint64_t lba, Header* h) {
     return BAD_HEADER;
   }
   h->arraySectors = static_cast<uint32_t>((bytes + SECTOR_SIZE - 1) / SECTOR_SIZE);
-  uint64_t last = LastLba();
+  uint64_t last = LastLba(d);
   if (h->arrayLba < 1 || h->arrayLba > last || h->arraySectors - 1 > last - h->arrayLba ||
       (lba >= h->arrayLba && lba - h->arrayLba < h->arraySectors)) {
     return BAD_HEADER;
@@ -110,7 +110,7 @@ void Keep(const uint8_t* entry, uint32_t number, GptDisk* gpt) {
 
 // Reads the header's entry array and checks its CRC32; with gpt, keeps its used entries there.
 // An entry may be of any size and straddle sectors: only its first bytes are collected.
-bool ReadArray(const Header& h, GptDisk* gpt) {
+bool ReadArray(DriveInfo* d, const Header& h, GptDisk* gpt) {
   static uint8_t s[SECTOR_SIZE];
   uint8_t entry[ENTRY_MIN];
   uint64_t bytes = uint64_t{h.entries} * h.entrySize;
@@ -118,7 +118,7 @@ bool ReadArray(const Header& h, GptDisk* gpt) {
   uint32_t at = 0;
   uint32_t number = 0;
   for (uint32_t i = 0; i < h.arraySectors; ++i) {
-    if (!ReadSector(h.arrayLba + i, s)) return false;
+    if (!ReadSector(d, h.arrayLba + i, s)) return false;
     uint64_t left = bytes - uint64_t{i} * SECTOR_SIZE;
     uint32_t n = left < SECTOR_SIZE ? static_cast<uint32_t>(left) : SECTOR_SIZE;
     crc = crc32(crc, s, n);
@@ -141,13 +141,13 @@ void AddArea(GptDisk* gpt, uint64_t lba, uint32_t sectors) {
 // Records what an erase clears of the header at lba: the sector when it holds a GPT signature,
 // and the array of a header whose own CRC holds. true when the header (into h) and its array are
 // good; with keep the partitions come from it.
-bool TakeHeader(GptDisk* gpt, uint64_t lba, bool keep, Header* h) {
-  HeaderState state = ReadHeader(lba, h);
+bool TakeHeader(DriveInfo* d, GptDisk* gpt, uint64_t lba, bool keep, Header* h) {
+  HeaderState state = ReadHeader(d, lba, h);
   if (state == NO_HEADER) return false;
   AddArea(gpt, lba, 1);
   if (state == BAD_HEADER) return false;
   AddArea(gpt, h->arrayLba, h->arraySectors);
-  if (ReadArray(*h, keep ? gpt : nullptr)) return true;
+  if (ReadArray(d, *h, keep ? gpt : nullptr)) return true;
   if (keep) {
     gpt->count = 0;
     gpt->used = 0;
@@ -157,16 +157,16 @@ bool TakeHeader(GptDisk* gpt, uint64_t lba, bool keep, Header* h) {
 
 }  // namespace
 
-int ReadGptDisk(GptDisk* gpt) {
+int ReadGptDisk(GptDisk* gpt, DriveInfo* drive) {
   memset(gpt, 0, sizeof *gpt);
-  if (gs_WorkDrive->totalSectors < 3) return 0;
-  uint64_t last = LastLba();
+  if (drive->totalSectors < 3) return 0;
+  uint64_t last = LastLba(drive);
   Header primary, backup;
-  bool hasPrimary = TakeHeader(gpt, 1, true, &primary);
-  bool hasBackup = TakeHeader(gpt, last, !hasPrimary, &backup);
+  bool hasPrimary = TakeHeader(drive, gpt, 1, true, &primary);
+  bool hasBackup = TakeHeader(drive, gpt, last, !hasPrimary, &backup);
   // A disk grown since its GPT was written keeps the backup where the primary says it is.
   if (!hasBackup && hasPrimary && primary.alternate > 1 && primary.alternate < last) {
-    hasBackup = TakeHeader(gpt, primary.alternate, false, &backup);
+    hasBackup = TakeHeader(drive, gpt, primary.alternate, false, &backup);
   }
   gpt->found = hasPrimary || hasBackup;
   gpt->fromBackup = !hasPrimary && hasBackup;
@@ -174,12 +174,12 @@ int ReadGptDisk(GptDisk* gpt) {
   return gpt->found;
 }
 
-int EraseGptDisk(const GptDisk* gpt) {
+int EraseGptDisk(const GptDisk* gpt, DriveInfo* drive) {
   int result = 0;
   for (int i = 0; i < gpt->areaCount; ++i) {
     const GptArea& a = gpt->areas[i];
     if (a.lba + a.sectors - 1 > UINT32_MAX ||
-        FillSectors(gs_WorkDrive, static_cast<uint32_t>(a.lba), a.sectors, 0) != 0) {
+        FillSectors(drive, static_cast<uint32_t>(a.lba), a.sectors, 0) != 0) {
       result = -1;
     }
   }

@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "disk/drives.h"
+
 constexpr int GPT_LISTED = 128;     // partitions kept for showing; the rest are only counted
 constexpr int GPT_NAME_CHARS = 36;  // UTF-16 code units of an entry's name
 constexpr int GPT_GUID_TEXT = 37;   // "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" and its NUL
@@ -37,11 +39,11 @@ struct GptDisk {
   GptPartition partitions[GPT_LISTED];
 };
 
-// Reads the working drive's GPT into gpt (everything cleared first): 1 when one was found.
-int ReadGptDisk(GptDisk* gpt);
-// Fills every area of gpt with zeros through the write gate: 0, or -1 when a write failed or an
-// area lies beyond the sectors a 32-bit LBA reaches.
-int EraseGptDisk(const GptDisk* gpt);
+// Reads the drive's GPT into gpt (everything cleared first): 1 when one was found.
+int ReadGptDisk(GptDisk* gpt, DriveInfo* drive);
+// Fills every area of gpt with zeros on the drive through the write gate: 0, or -1 when a write
+// failed or an area lies beyond the sectors a 32-bit LBA reaches.
+int EraseGptDisk(const GptDisk* gpt, DriveInfo* drive);
 // 1 while the disk's GPT stands and has not been given up for a DOS table: every edit of the
 // MBR's entries must be refused.
 int GptLocksTable(const GptDisk* gpt);

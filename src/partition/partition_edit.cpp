@@ -34,18 +34,18 @@ void DropExtendedRange(PartList* list) {
 bool PlaceAfterFirstTable(const PartList* list, PartInfo* r) {
   int ext = FindExtended(list);
   if (ext < 0) return true;
-  uint64_t after = PartStartLba(&list->entries[ext]) + gs_WorkDrive->sectorsPerTrack;
-  if (PartStartLba(r) >= after) return true;
+  const DriveInfo* d = list->drive;
+  uint64_t after = PartStartLba(&list->entries[ext], d) + d->sectorsPerTrack;
+  if (PartStartLba(r, d) >= after) return true;
   if (after > UINT32_MAX) return false;
-  LbaToChs(static_cast<uint32_t>(after), &r->startCylinder, &r->startHead, &r->startSector,
-           gs_WorkDrive);
+  LbaToChs(static_cast<uint32_t>(after), &r->startCylinder, &r->startHead, &r->startSector, d);
   return r->startCylinder <= r->endCylinder;
 }
 
 }  // namespace
 
 uint16_t NewPartitionType(const PartList* list, const PartInfo* record) {
-  uint64_t megabytes = PartSectors(record) / 2048;
+  uint64_t megabytes = PartSectors(record, list->drive) / 2048;
   uint16_t type;
   if (megabytes < 16) {
     type = 0x01;
@@ -103,7 +103,7 @@ int CreatePartition(PartList* list, int index, uint32_t startCylinder, uint32_t 
     r.startHead = r.startCylinder == 0 ? 1 : 0;
   }
   // Nothing is made past the disk's end, nor where a table cannot address it.
-  if (r.endCylinder > LastUsableCylinder()) return CREATE_REFUSED;
+  if (r.endCylinder > LastUsableCylinder(list->drive)) return CREATE_REFUSED;
   if (kind != KIND_EXTENDED) r.systemId = r.realSystemId = NewPartitionType(list, &r);
 
   if (logical) {

@@ -17,8 +17,8 @@ void SwapRecords(PartInfo* a, PartInfo* b) {
 
 // The selection sort of one level, records first .. end - 1.
 void SortLevel(PartList* list, int first, int end, int byNumber) {
-  auto key = [byNumber](const PartInfo& r) -> int64_t {
-    if (!byNumber) return static_cast<int64_t>(PartStartLba(&r));
+  auto key = [list, byNumber](const PartInfo& r) -> int64_t {
+    if (!byNumber) return static_cast<int64_t>(PartStartLba(&r, list->drive));
     return r.systemId == 0 ? INT64_MAX : r.number;
   };
   for (int i = first; i < end; ++i) {
@@ -45,8 +45,7 @@ uint32_t CylinderOf(uint64_t lba, uint64_t perCylinder) {
 }
 
 // The LBA of a cylinder, head and sector in 64 bits: a record may lie past 2^32 sectors.
-uint64_t Lba64(uint32_t cylinder, uint32_t head, uint32_t sector) {
-  const DriveInfo* d = gs_WorkDrive;
+uint64_t Lba64(uint32_t cylinder, uint32_t head, uint32_t sector, const DriveInfo* d) {
   return (uint64_t{cylinder} * (d->lastHead + 1) + head) * d->sectorsPerTrack + sector - 1;
 }
 
@@ -70,7 +69,8 @@ int HasSignature(const uint8_t* sector) {
 
 uint16_t ReadLogicalChain(PartList* list, uint64_t base) {
   static uint8_t sector[SECTOR_SIZE];
-  if (base > UINT32_MAX || ReadSectors(static_cast<uint32_t>(base), 1, sector) != 0) {
+  DriveInfo* d = list->drive;
+  if (base > UINT32_MAX || d->ops->readLba(d, static_cast<uint32_t>(base), 1, sector) != 0) {
     return TABLE_IO_FAILED;
   }
   if ((ReadWord(sector + TABLE_OFFSET) == 0xF6F6 &&
@@ -92,7 +92,7 @@ uint16_t ReadLogicalChain(PartList* list, uint64_t base) {
       break;
     }
     PartInfo* record = &list->entries[i];
-    ParseEntry(ebr + EntryStart(sector, 1), record, sector, 1, gs_WorkDrive);
+    ParseEntry(ebr + EntryStart(sector, 1), record, sector, 1, d);
     record->number = static_cast<int16_t>(n);
     record->ebrLba = ebr;
     ++n;
@@ -102,7 +102,7 @@ uint16_t ReadLogicalChain(PartList* list, uint64_t base) {
     // A link past the sectors a 32-bit LBA reaches cannot be followed: it must not wrap round
     // to a sector near the start of the disk.
     ebr = base + EntryStart(sector, 2);
-    if (ebr > UINT32_MAX || ReadSectors(static_cast<uint32_t>(ebr), 1, sector) != 0) {
+    if (ebr > UINT32_MAX || d->ops->readLba(d, static_cast<uint32_t>(ebr), 1, sector) != 0) {
       flags |= TABLE_IO_FAILED;
       break;
     }
@@ -124,7 +124,7 @@ uint16_t ReadPrimaries(PartList* list, const uint8_t* mbr) {
     uint8_t type = EntryType(mbr, slot);
     if (type == 0) continue;
     PartInfo* record = &list->entries[list->primaryCount];
-    ParseEntry(EntryStart(mbr, slot), record, mbr, slot, gs_WorkDrive);
+    ParseEntry(EntryStart(mbr, slot), record, mbr, slot, list->drive);
     record->number = static_cast<int16_t>(slot);
     if (type == TYPE_GPT_PROTECTIVE) list->protectiveGpt = 1;
     if (extended < 0 && IsExtendedType(record->realSystemId)) extended = list->primaryCount;
@@ -137,7 +137,7 @@ uint16_t ReadPrimaries(PartList* list, const uint8_t* mbr) {
     const PartInfo* ext = &list->entries[extended];
     list->extStartCylinder = ext->startCylinder;
     list->extEndCylinder = ext->endCylinder;
-    flags = ReadLogicalChain(list, PartStartLba(ext));
+    flags = ReadLogicalChain(list, PartStartLba(ext, list->drive));
   }
   SortList(list, 0);
   list->modified = MODIFIED_NONE;
@@ -179,19 +179,20 @@ uint16_t RealTypeOf(const uint8_t* sector, int slot) {
 
 uint16_t ReadPartitionTables(DriveInfo* drive, PartList* list, int strict) {
   ResetListState(list);
+  list->drive = drive;
   if (!IsDriveValid(drive)) return TABLE_DISK_FAILED;
   SetWorkDrive(drive);
   memset(list->entries, 0, sizeof list->entries);
 
   static uint8_t mbr[SECTOR_SIZE];
   uint16_t flags;
-  if (ReadSectors(0, 1, mbr) != 0) {
+  if (drive->ops->readLba(drive, 0, 1, mbr) != 0) {
     // Unlike a blank disk, an unreadable one is not known to be empty: saving would destroy
     // whatever table it still holds.
     flags = TABLE_INVALID | TABLE_IO_FAILED;
   } else {
     flags = ReadPrimaries(list, mbr);
-    if (list->protectiveGpt) ReadGptDisk(&list->gpt);
+    if (list->protectiveGpt) ReadGptDisk(&list->gpt, drive);
   }
   // Any loss of records or of sectors leaves a list that a save would make permanent; unlike
   // an overlap, which the user can mend, it stays until the disk is read again.
@@ -242,17 +243,18 @@ int ValidateList(PartList* list) {
   };
   // Past the disk's end, or starting after its end; overlaps are found in sectors, so that
   // partitions that share a cylinder without sharing a sector stand.
-  uint32_t lastCylinder = LastUsableCylinder();
-  uint64_t lastLba = LastUsableLba();
-  auto misplaced = [lastCylinder, lastLba](const PartInfo& r) {
-    if (PartStartLba(&r) > PartEndLba(&r)) return true;
-    return EndIsAsRead(&r) ? PartEndLba(&r) > lastLba : r.endCylinder > lastCylinder;
+  const DriveInfo* d = list->drive;
+  uint32_t lastCylinder = LastUsableCylinder(d);
+  uint64_t lastLba = LastUsableLba(d);
+  auto misplaced = [d, lastCylinder, lastLba](const PartInfo& r) {
+    if (PartStartLba(&r, d) > PartEndLba(&r, d)) return true;
+    return EndIsAsRead(&r, d) ? PartEndLba(&r, d) > lastLba : r.endCylinder > lastCylinder;
   };
-  auto overlaps = [list](const PartInfo& r, int from, int end) {
-    uint64_t last = PartEndLba(&r);
+  auto overlaps = [list, d](const PartInfo& r, int from, int end) {
+    uint64_t last = PartEndLba(&r, d);
     for (int j = from; j < end; ++j) {
       const PartInfo& later = list->entries[j];
-      if (later.systemId != 0 && PartStartLba(&later) <= last) return true;
+      if (later.systemId != 0 && PartStartLba(&later, d) <= last) return true;
     }
     return false;
   };
@@ -266,7 +268,7 @@ int ValidateList(PartList* list) {
       extendedSeen = 1;
     }
     // A partition on LBA 0 would share its first sector with the MBR.
-    if (misplaced(r) || PartStartLba(&r) == 0 || overlaps(r, i + 1, list->primaryLevelCount)) {
+    if (misplaced(r) || PartStartLba(&r, d) == 0 || overlaps(r, i + 1, list->primaryLevelCount)) {
       mark(r);
     }
   }
@@ -277,8 +279,8 @@ int ValidateList(PartList* list) {
     for (int i = list->primaryLevelCount; i < list->count; ++i) {
       PartInfo& r = list->entries[i];
       if (r.systemId == 0) continue;
-      bool inside = ext >= 0 && PartStartLba(&r) >= PartStartLba(&list->entries[ext]) &&
-                    PartEndLba(&r) <= PartEndLba(&list->entries[ext]);
+      bool inside = ext >= 0 && PartStartLba(&r, d) >= PartStartLba(&list->entries[ext], d) &&
+                    PartEndLba(&r, d) <= PartEndLba(&list->entries[ext], d);
       if (misplaced(r) || !inside || IsExtendedType(r.realSystemId) ||
           !LogicalTableSpotIsSafe(list, &r, r.number == first) || overlaps(r, i + 1, list->count)) {
         mark(r);
@@ -291,7 +293,8 @@ int ValidateList(PartList* list) {
 
 void InsertFreeBlocks(PartList* list) {
   if (list->count >= MAX_PARTS) return;
-  uint32_t last = LastUsableCylinder();
+  const DriveInfo* d = list->drive;
+  uint32_t last = LastUsableCylinder(d);
   if (list->primaryCount == 0) {
     InsertFreeBlock(list, 0, 0, last);
     return;
@@ -325,9 +328,8 @@ void InsertFreeBlocks(PartList* list) {
   uint32_t extEnd = list->extEndCylinder;
   // Only whole cylinders of the extended partition are offered: one that it ends inside is not.
   int ext = FindExtended(list);
-  if (ext >= 0 && EndIsAsRead(&list->entries[ext]) &&
-      PartEndLba(&list->entries[ext]) !=
-          Lba64(extEnd, gs_WorkDrive->lastHead, gs_WorkDrive->sectorsPerTrack)) {
+  if (ext >= 0 && EndIsAsRead(&list->entries[ext], d) &&
+      PartEndLba(&list->entries[ext], d) != Lba64(extEnd, d->lastHead, d->sectorsPerTrack, d)) {
     if (extEnd == 0) return;
     --extEnd;
   }
@@ -339,7 +341,7 @@ void InsertFreeBlocks(PartList* list) {
     // A further logical's EBR may lie cylinders before it: the space up to it is taken.
     uint32_t taken = r.startCylinder;
     if (r.number != firstNumber) {
-      uint32_t table = CylinderOf(LogicalTableLba(list, &r, 0), gs_WorkDrive->sectorsPerCylinder);
+      uint32_t table = CylinderOf(LogicalTableLba(list, &r, 0), d->sectorsPerCylinder);
       if (table < taken) taken = table;
     }
     if (previous < 0) {
@@ -360,7 +362,7 @@ void InsertFreeBlocks(PartList* list) {
 int InsertFreeBlock(PartList* list, int index, uint32_t startCylinder, uint32_t endCylinder) {
   if (list->count >= MAX_PARTS || index < 0 || index > list->count) return 0;
   // Space past the disk's end, or past what a table can address, is never offered.
-  uint32_t last = LastUsableCylinder();
+  uint32_t last = LastUsableCylinder(list->drive);
   if (startCylinder > last) return 0;
   if (endCylinder > last) endCylinder = last;
   memmove(&list->entries[index + 1], &list->entries[index],
@@ -420,11 +422,11 @@ void ResetListState(PartList* list) {
   list->gpt.found = list->gpt.replace = 0;
 }
 
-int StartIsAsRead(const PartInfo* record) {
+int StartIsAsRead(const PartInfo* record, const DriveInfo* drive) {
   if (!record->asRead) return 0;
   uint64_t start = record->readStartLba;
-  uint32_t perCylinder = gs_WorkDrive->sectorsPerCylinder;
-  uint32_t perTrack = gs_WorkDrive->sectorsPerTrack;
+  uint32_t perCylinder = drive->sectorsPerCylinder;
+  uint32_t perTrack = drive->sectorsPerTrack;
   return record->startCylinder == CylinderOf(start, perCylinder) &&
                  record->startHead == start % perCylinder / perTrack &&
                  record->startSector == start % perTrack + 1
@@ -432,29 +434,29 @@ int StartIsAsRead(const PartInfo* record) {
              : 0;
 }
 
-int EndIsAsRead(const PartInfo* record) {
+int EndIsAsRead(const PartInfo* record, const DriveInfo* drive) {
   if (!record->asRead) return 0;
   uint64_t end = record->readStartLba + record->readSectors - 1;
-  return record->endCylinder == CylinderOf(end, gs_WorkDrive->sectorsPerCylinder) ? 1 : 0;
+  return record->endCylinder == CylinderOf(end, drive->sectorsPerCylinder) ? 1 : 0;
 }
 
-int ExtentIsAsRead(const PartInfo* record) {
-  return StartIsAsRead(record) && EndIsAsRead(record) ? 1 : 0;
+int ExtentIsAsRead(const PartInfo* record, const DriveInfo* drive) {
+  return StartIsAsRead(record, drive) && EndIsAsRead(record, drive) ? 1 : 0;
 }
 
-uint64_t PartStartLba(const PartInfo* record) {
-  if (StartIsAsRead(record)) return record->readStartLba;
-  return Lba64(record->startCylinder, record->startHead, record->startSector);
+uint64_t PartStartLba(const PartInfo* record, const DriveInfo* drive) {
+  if (StartIsAsRead(record, drive)) return record->readStartLba;
+  return Lba64(record->startCylinder, record->startHead, record->startSector, drive);
 }
 
-uint64_t PartEndLba(const PartInfo* record) {
-  if (EndIsAsRead(record)) return record->readStartLba + record->readSectors - 1;
-  return Lba64(record->endCylinder, gs_WorkDrive->lastHead, gs_WorkDrive->sectorsPerTrack);
+uint64_t PartEndLba(const PartInfo* record, const DriveInfo* drive) {
+  if (EndIsAsRead(record, drive)) return record->readStartLba + record->readSectors - 1;
+  return Lba64(record->endCylinder, drive->lastHead, drive->sectorsPerTrack, drive);
 }
 
-uint64_t PartSectors(const PartInfo* record) {
-  uint64_t start = PartStartLba(record);
-  uint64_t end = PartEndLba(record);
+uint64_t PartSectors(const PartInfo* record, const DriveInfo* drive) {
+  uint64_t start = PartStartLba(record, drive);
+  uint64_t end = PartEndLba(record, drive);
   return (end >= start ? end - start : start - end) + 1;
 }
 
@@ -508,52 +510,52 @@ int LooksLikeLogicalTable(const uint8_t* sector) {
   return e2Empty || IsExtendedType(e2[4]) ? 1 : 0;
 }
 
-int HasBootSignature(const PartInfo* record) {
+int HasBootSignature(const PartInfo* record, DriveInfo* drive) {
   static uint8_t sector[SECTOR_SIZE];
-  if (ReadSectorsChs(record->startHead, record->startCylinder, record->startSector, 1, sector) !=
-      0) {
+  if (drive->ops->readChs(drive, record->startHead, record->startCylinder, record->startSector, 1,
+                          sector) != 0) {
     return 0;
   }
   return HasSignature(sector);
 }
 
-uint32_t LastUsableCylinder() {
-  const DriveInfo* d = gs_WorkDrive;
+uint32_t LastUsableCylinder(const DriveInfo* d) {
   if (d == nullptr || d->sectorsPerCylinder == 0) return 0;
   uint32_t reachable = static_cast<uint32_t>(0x100000000ULL / d->sectorsPerCylinder) - 1;
   return d->lastCylinder < reachable ? d->lastCylinder : reachable;
 }
 
-uint64_t LastUsableLba() {
-  const DriveInfo* d = gs_WorkDrive;
+uint64_t LastUsableLba(const DriveInfo* d) {
   if (d == nullptr || d->totalSectors < 1.0) return 0;
   return d->totalSectors >= 4294967296.0 ? UINT32_MAX : static_cast<uint64_t>(d->totalSectors) - 1;
 }
 
 uint64_t LogicalTableLba(const PartList* list, const PartInfo* record, int first) {
+  const DriveInfo* d = list->drive;
   int ext = FindExtended(list);
-  uint64_t extStart = ext >= 0 ? PartStartLba(&list->entries[ext]) : 0;
+  uint64_t extStart = ext >= 0 ? PartStartLba(&list->entries[ext], d) : 0;
   if (first) return extStart;
-  uint64_t start = PartStartLba(record);
-  if (record->ebrLba > extStart && record->ebrLba < start && StartIsAsRead(record)) {
+  uint64_t start = PartStartLba(record, d);
+  if (record->ebrLba > extStart && record->ebrLba < start && StartIsAsRead(record, d)) {
     return record->ebrLba;
   }
   // 0 (the MBR's sector) for a start within the first track: never a spot for an EBR.
-  return start < gs_WorkDrive->sectorsPerTrack ? 0 : start - gs_WorkDrive->sectorsPerTrack;
+  return start < d->sectorsPerTrack ? 0 : start - d->sectorsPerTrack;
 }
 
 int LogicalTableSpotIsSafe(const PartList* list, const PartInfo* record, int first) {
   int ext = FindExtended(list);
   if (ext < 0) return 0;
-  uint64_t extStart = PartStartLba(&list->entries[ext]);
-  uint64_t extEnd = PartEndLba(&list->entries[ext]);
+  const DriveInfo* d = list->drive;
+  uint64_t extStart = PartStartLba(&list->entries[ext], d);
+  uint64_t extEnd = PartEndLba(&list->entries[ext], d);
   uint64_t spot = LogicalTableLba(list, record, first);
   if (!first && spot <= extStart) return 0;
   if (spot > extEnd) return 0;
   for (int i = list->primaryLevelCount; i < list->count; ++i) {
     const PartInfo& r = list->entries[i];
     if (r.systemId == 0) continue;
-    if (spot >= PartStartLba(&r) && spot <= PartEndLba(&r)) return 0;
+    if (spot >= PartStartLba(&r, d) && spot <= PartEndLba(&r, d)) return 0;
   }
   return 1;
 }

@@ -1,8 +1,9 @@
-// The working disk's partition list: the MBR and the chain of extended boot records read into
-// one list of partitions and free blocks, and the rules that keep it sound. A record read from a
-// disk keeps its exact sectors and its entry as read; what the user creates, resizes and moves is
-// laid out in whole cylinders. This is the model only: nothing here draws or asks; the tool's
-// screens drive it.
+// A disk's partition list: the MBR and the chain of extended boot records read into one list of
+// partitions and free blocks, and the rules that keep it sound. The list keeps the disk it was
+// read from, and every function given the list works on that disk. A record read from a disk
+// keeps its exact sectors and its entry as read; what the user creates, resizes and moves is laid
+// out in whole cylinders. This is the model only: nothing here draws or asks; the tool's screens
+// drive it.
 #pragma once
 
 #include <stdint.h>
@@ -98,6 +99,7 @@ struct PartList {
   uint16_t protectiveGpt;  // the MBR as read holds an EEh entry: the disk is a GPT disk
   uint16_t lossyRead;      // a strict read lost records or sectors: unsavable until the next read
   GptDisk gpt;             // the GPT behind the protective entry, when one was found
+  DriveInfo* drive;        // the disk the list was read from, whose geometry it is laid out in
 };
 
 // The one list of the program.
@@ -110,10 +112,11 @@ int IsNtfsType(uint16_t type);   // 07h
 // The real type of entry slot (1-4) of a table sector, hiding undone.
 uint16_t RealTypeOf(const uint8_t* sector, int slot);
 
-// Reads the drive's MBR and chain into list and makes drive the working drive; strict reading
-// leaves a cut, unreadable or inconsistent table unsavable (a blank disk, readable but without
-// signature, stays savable). Behind a protective entry it reads the GPT into list->gpt. Returns
-// the TABLE_* bits; an MBR that cannot be read gives TABLE_INVALID | TABLE_IO_FAILED.
+// Reads the drive's MBR and chain into list, which keeps drive as its disk, and makes drive the
+// working drive; strict reading leaves a cut, unreadable or inconsistent table unsavable (a blank
+// disk, readable but without signature, stays savable). Behind a protective entry it reads the
+// GPT into list->gpt. Returns the TABLE_* bits; an MBR that cannot be read gives TABLE_INVALID |
+// TABLE_IO_FAILED.
 uint16_t ReadPartitionTables(DriveInfo* drive, PartList* list, int strict);
 // Reads the chain of EBRs that starts at base (the extended partition's first sector) into the
 // logical level, from record primaryLevelCount on: the TABLE_* bits of what went wrong. An EBR
@@ -134,19 +137,19 @@ void SortList(PartList* list, int byNumber);
 void InitPartInfo(PartInfo* record);
 void ResetListState(PartList* list);
 
-// Positions on the working drive, in 64 bits: a record read from a table may end, or even
+// Positions on the record's drive, in 64 bits: a record read from a table may end, or even
 // start, past 2^32 sectors. Sector transfers take 32-bit LBAs; only a record that validation
 // left unmarked is known to end by LastUsableLba and so within their reach. A record read from a
 // table starts and ends where its entry says; any other, or an end the user moved, lies on the
 // cylinder fields, ending at the last sector of endCylinder.
-uint64_t PartStartLba(const PartInfo* record);
-uint64_t PartEndLba(const PartInfo* record);
-uint64_t PartSectors(const PartInfo* record);
+uint64_t PartStartLba(const PartInfo* record, const DriveInfo* drive);
+uint64_t PartEndLba(const PartInfo* record, const DriveInfo* drive);
+uint64_t PartSectors(const PartInfo* record, const DriveInfo* drive);
 uint32_t PartCylinders(const PartInfo* record);
-int StartIsAsRead(const PartInfo* record);
-int EndIsAsRead(const PartInfo* record);
+int StartIsAsRead(const PartInfo* record, const DriveInfo* drive);
+int EndIsAsRead(const PartInfo* record, const DriveInfo* drive);
 // Both ends as read: the entry read is still the record's own.
-int ExtentIsAsRead(const PartInfo* record);
+int ExtentIsAsRead(const PartInfo* record, const DriveInfo* drive);
 
 int FindByNumber(const PartList* list, int number);  // index + 1, or 0
 int FindExtended(const PartList* list);              // index, or -1
@@ -160,14 +163,14 @@ const uint8_t* EntryBytes(const uint8_t* sector, int slot);
 uint8_t EntryType(const uint8_t* sector, int slot);
 uint32_t EntryStart(const uint8_t* sector, int slot);
 int HasSignature(const uint8_t* sector);
-int HasBootSignature(const PartInfo* record);
+int HasBootSignature(const PartInfo* record, DriveInfo* drive);
 
-// The last cylinder that lies wholly on the working drive and whose sectors a 32-bit LBA still
-// reaches: nothing is made past it, and the free blocks end at it.
-uint32_t LastUsableCylinder();
-// The last sector on the working drive that a 32-bit LBA reaches: no record may end past it (a
-// partition read from a table may end in a last cylinder that is not whole).
-uint64_t LastUsableLba();
+// The last cylinder that lies wholly on the drive and whose sectors a 32-bit LBA still reaches:
+// nothing is made past it, and the free blocks end at it.
+uint32_t LastUsableCylinder(const DriveInfo* drive);
+// The last sector on the drive that a 32-bit LBA reaches: no record may end past it (a partition
+// read from a table may end in a last cylinder that is not whole).
+uint64_t LastUsableLba(const DriveInfo* drive);
 // Where the save writes the EBR of record: for the first logical of the chain (the lowest
 // number) the extended partition's first sector; for a further one the EBR it was read from
 // while its start is as read and that sector lies after the extended partition's first and

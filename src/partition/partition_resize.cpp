@@ -80,9 +80,9 @@ int ResizePartition(PartList* list, int index, CylinderRange range) {
   return 0;
 }
 
-uint32_t StepStartHead(const PartInfo* record, uint32_t head, int delta) {
+uint32_t StepStartHead(const PartInfo* record, uint32_t head, int delta, const DriveInfo* drive) {
   uint32_t low = record->startCylinder == 0 || IsLogicalLevel(record) ? 1 : 0;
-  uint32_t high = gs_WorkDrive->lastHead;
+  uint32_t high = drive->lastHead;
   if (low > high) return head;
   if (delta > 0) return head >= high || head < low ? low : head + 1;
   return head <= low || head > high ? high : head - 1;
@@ -101,7 +101,7 @@ int CanMove(const PartList* list, int index, int direction) {
   // A record that lies past the disk's end may be longer than the free block it would land on,
   // so long that its landing wraps round.
   CylinderRange landing = MoveLanding(list, index, direction);
-  return landing.start <= landing.end && landing.end <= LastUsableCylinder() ? 1 : 0;
+  return landing.start <= landing.end && landing.end <= LastUsableCylinder(list->drive) ? 1 : 0;
 }
 
 CylinderRange MoveLanding(const PartList* list, int index, int direction) {

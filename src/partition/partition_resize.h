@@ -31,7 +31,7 @@ int ResizePartition(PartList* list, int index, CylinderRange range);
 // The start head after one step of delta (+1 or -1), wrapping around within the heads the
 // record may start on: from 1 on cylinder 0 (head 0 is the MBR's track) and for a logical
 // partition (the track before it holds its EBR), else from 0; up to the drive's last head.
-uint32_t StepStartHead(const PartInfo* record, uint32_t head, int delta);
+uint32_t StepStartHead(const PartInfo* record, uint32_t head, int delta, const DriveInfo* drive);
 void SetStartHead(PartList* list, int index, uint32_t head);
 
 // Towards the free block before the partition, or after it.

@@ -54,8 +54,7 @@ bool IsZero(const PartEntry* entry) {
 
 // The CHS bytes of a sector, its cylinder held at CHS_LAST_CYLINDER when clamp is set (a
 // cylinder past it keeps only its low 10 bits otherwise).
-void PackChs(uint8_t* at, uint64_t lba, bool clamp) {
-  const DriveInfo* d = gs_WorkDrive;
+void PackChs(uint8_t* at, uint64_t lba, bool clamp, const DriveInfo* d) {
   uint64_t cylinder = lba / d->sectorsPerCylinder;
   uint32_t head = static_cast<uint32_t>(lba % d->sectorsPerCylinder / d->sectorsPerTrack);
   uint32_t sector = static_cast<uint32_t>(lba % d->sectorsPerTrack + 1);
@@ -67,32 +66,36 @@ void PackChs(uint8_t* at, uint64_t lba, bool clamp) {
 
 // Start, size and CHS bytes of an entry for sectors first .. last, its start counted from base.
 // Only a savable list is written, and its records end by LastUsableLba: both fit.
-void EncodeExtent(uint8_t* bytes, uint64_t first, uint64_t last, uint64_t base, bool clamp) {
+void EncodeExtent(uint8_t* bytes, uint64_t first, uint64_t last, uint64_t base, bool clamp,
+                  const DriveInfo* d) {
   WriteDword(bytes + 8, static_cast<uint32_t>(first - base));
   WriteDword(bytes + 12, static_cast<uint32_t>(last - first + 1));
-  PackChs(bytes + 1, first, clamp);
-  PackChs(bytes + 5, last, clamp);
+  PackChs(bytes + 1, first, clamp, d);
+  PackChs(bytes + 5, last, clamp, d);
 }
 
 // The entry of an EBR that links to the next one, at ebr, whose logical is next.
-void EncodeLink(uint8_t* bytes, uint64_t ebr, const PartInfo& next, uint64_t extStartLba) {
+void EncodeLink(uint8_t* bytes, uint64_t ebr, const PartInfo& next, uint64_t extStartLba,
+                const DriveInfo* d) {
   memset(bytes, 0, sizeof(PartEntry));
   bytes[4] = 0x05;
-  EncodeExtent(bytes, ebr, PartEndLba(&next), extStartLba, false);
+  EncodeExtent(bytes, ebr, PartEndLba(&next, d), extStartLba, false, d);
 }
 
 }  // namespace
 
-int EncodeEntry(PartEntry* entry, PartInfo* record, uint32_t baseLba, int fixBoot) {
+int EncodeEntry(PartEntry* entry, PartInfo* record, uint32_t baseLba, int fixBoot,
+                const DriveInfo* drive) {
   uint8_t* bytes = reinterpret_cast<uint8_t*>(entry);
   memset(bytes, 0, sizeof *entry);
   if (record->systemId == 0) return 0;
-  if (ExtentIsAsRead(record)) {
+  if (ExtentIsAsRead(record, drive)) {
     // The entry read goes back as it was; only the start may count from another EBR.
     memcpy(bytes, record->readEntry, sizeof *entry);
-    WriteDword(bytes + 8, static_cast<uint32_t>(PartStartLba(record) - baseLba));
+    WriteDword(bytes + 8, static_cast<uint32_t>(PartStartLba(record, drive) - baseLba));
   } else {
-    EncodeExtent(bytes, PartStartLba(record), PartEndLba(record), baseLba, record->number < 5);
+    EncodeExtent(bytes, PartStartLba(record, drive), PartEndLba(record, drive), baseLba,
+                 record->number < 5, drive);
   }
   bytes[0] = record->boot;
   bytes[4] = static_cast<uint8_t>(record->systemId);
@@ -105,6 +108,7 @@ int EncodeEntry(PartEntry* entry, PartInfo* record, uint32_t baseLba, int fixBoo
 
 int WriteLogicalChain(PartList* list, uint32_t extStartLba, int destructive, int fixBoot) {
   static uint8_t sector[SECTOR_SIZE];
+  DriveInfo* d = list->drive;
   uint32_t ebr = extStartLba;
   int result = 0;
   int index = list->primaryLevelCount;
@@ -113,20 +117,20 @@ int WriteLogicalChain(PartList* list, uint32_t extStartLba, int destructive, int
     PartInfo* p = &list->entries[index];
     // A logical that stays behind the EBR it was read from keeps that sector: only the entries
     // that changed are written into it. Any other gets a fresh one.
-    bool kept = p->ebrLba == ebr && StartIsAsRead(p) && ReadSectors(ebr, 1, sector) == 0 &&
-                HasSignature(sector);
+    bool kept = p->ebrLba == ebr && StartIsAsRead(p, d) &&
+                d->ops->readLba(d, ebr, 1, sector) == 0 && HasSignature(sector);
     if (!kept) {
       memset(sector, 0, sizeof sector);
       WriteWord(sector + SIGNATURE_OFFSET, BOOT_SIGNATURE);
     }
     PartEntry entry;
     // A failed wipe or boot sector fix leaves the chain to be written all the same.
-    if (EncodeEntry(&entry, p, ebr, fixBoot) != 0) result = -1;
+    if (EncodeEntry(&entry, p, ebr, fixBoot, d) != 0) result = -1;
     if (!kept || memcmp(&entry, EntryAt(sector, 1), sizeof entry) != 0) {
       memcpy(EntryAt(sector, 1), &entry, sizeof entry);
       sector[SAVED_TYPES] = static_cast<uint8_t>(p->realSystemId);
     }
-    bool wiped = !(destructive && p->isNew) || WipeBootArea(p) == 0;
+    bool wiped = !(destructive && p->isNew) || WipeBootArea(p, d) == 0;
     if (!wiped) result = -1;
     bool more = n < list->lastNumber - 1 && index + 1 < list->count &&
                 list->entries[index + 1].systemId != 0;
@@ -138,13 +142,13 @@ int WriteLogicalChain(PartList* list, uint32_t extStartLba, int destructive, int
       uint8_t* link = EntryAt(sector, 2);
       bool linkKept = kept && IsExtendedType(link[4]) &&
                       extStartLba + EntryStart(sector, 2) == next && q.ebrLba == next &&
-                      ExtentIsAsRead(&q);
-      if (!linkKept) EncodeLink(link, next, q, extStartLba);
+                      ExtentIsAsRead(&q, d);
+      if (!linkKept) EncodeLink(link, next, q, extStartLba, d);
     } else {
       memset(EntryAt(sector, 2), 0, sizeof(PartEntry));
     }
     if (!kept) memset(EntryAt(sector, 3), 0, 2 * sizeof(PartEntry));
-    if (WriteSectors(ebr, 1, sector) != 0) return -1;
+    if (d->ops->writeLba(d, ebr, 1, sector) != 0) return -1;
     if (more) ebr = next;
     if (wiped && IsRealWrite()) p->isNew = 0;
   }
@@ -155,8 +159,9 @@ int WriteTables(PartList* list, int destructive, int fixBoot) {
   DriveWriteHold hold;
   HoldBreak();
   static uint8_t mbr[SECTOR_SIZE];
+  DriveInfo* d = list->drive;
   int result = 0;
-  if (ReadSectors(0, 1, mbr) != 0) {
+  if (d->ops->readLba(d, 0, 1, mbr) != 0) {
     ReleaseBreak();
     return -1;
   }
@@ -187,7 +192,7 @@ int WriteTables(PartList* list, int destructive, int fixBoot) {
       }
       ++k;
       PartEntry before = *entry;
-      if (EncodeEntry(entry, p, 0, fixBoot) != 0) result = -1;
+      if (EncodeEntry(entry, p, 0, fixBoot, d) != 0) result = -1;
       // A slot written back unchanged keeps its byte: in a table another program wrote it may
       // belong to the boot code.
       if (memcmp(&before, entry, sizeof before) != 0) {
@@ -197,7 +202,7 @@ int WriteTables(PartList* list, int destructive, int fixBoot) {
       if (IsExtendedType(p->realSystemId)) {
         extStartLba = entry->startLba;
       } else if (p->isNew && destructive) {
-        wiped = WipeBootArea(p) == 0;
+        wiped = WipeBootArea(p, d) == 0;
         if (!wiped) result = -1;
       }
       if (wiped && IsRealWrite()) p->isNew = 0;
@@ -207,13 +212,13 @@ int WriteTables(PartList* list, int destructive, int fixBoot) {
       bool logicals = list->hasLogicals && list->count > list->primaryLevelCount &&
                       list->entries[list->primaryLevelCount].systemId != 0;
       int status = logicals ? WriteLogicalChain(list, extStartLba, destructive, fixBoot)
-                            : FillSectors(gs_WorkDrive, extStartLba, 1, WIPE_BYTE);
+                            : FillSectors(d, extStartLba, 1, WIPE_BYTE);
       if (status != 0) result = -1;
     }
     // A table that replaces a GPT takes both of its copies with it, so that no tool takes the
     // disk for a GPT disk again.
     if (list->gpt.found && list->gpt.replace) {
-      if (EraseGptDisk(&list->gpt) != 0) {
+      if (EraseGptDisk(&list->gpt, d) != 0) {
         result = -1;
       } else if (IsRealWrite()) {
         list->gpt.found = 0;
@@ -223,29 +228,29 @@ int WriteTables(PartList* list, int destructive, int fixBoot) {
   }
   // The chain and the wiped sectors reach the disk before the MBR that points at them, and the
   // MBR before the save says it is done: a sync that fails is a write that failed.
-  if (FlushDrive(gs_WorkDrive) != 0) result = -1;
-  if (WriteSectors(0, 1, mbr) != 0 || FlushDrive(gs_WorkDrive) != 0) result = -1;
+  if (FlushDrive(d) != 0) result = -1;
+  if (d->ops->writeLba(d, 0, 1, mbr) != 0 || FlushDrive(d) != 0) result = -1;
   // Also after a failure: the system then sees as much of the table as reached the disk.
-  if (layout) NoteTableWritten(gs_WorkDrive, true);
+  if (layout) NoteTableWritten(d, true);
   SortList(list, 0);
   if (result == 0 && IsRealWrite()) list->modified = MODIFIED_NONE;
   ReleaseBreak();
   return result;
 }
 
-int WipeBootArea(const PartInfo* record) {
-  uint32_t s = PartStartLba(record);
-  if (FillSectors(gs_WorkDrive, s, 1, WIPE_BYTE) != 0) return -1;
-  uint32_t scan = PartSectors(record) - 1;
+int WipeBootArea(const PartInfo* record, DriveInfo* drive) {
+  uint32_t s = PartStartLba(record, drive);
+  if (FillSectors(drive, s, 1, WIPE_BYTE) != 0) return -1;
+  uint32_t scan = PartSectors(record, drive) - 1;
   if (scan > WIPE_SCAN) scan = WIPE_SCAN;
   static uint8_t sector[SECTOR_SIZE];
   int result = 0;
   for (uint32_t i = 1; i <= scan; ++i) {
-    if (ReadSectors(s + i, 1, sector) != 0) {
+    if (drive->ops->readLba(drive, s + i, 1, sector) != 0) {
       result = -1;
       continue;
     }
-    if (HasSignature(sector) && FillSectors(gs_WorkDrive, s + i, 1, WIPE_BYTE) != 0) {
+    if (HasSignature(sector) && FillSectors(drive, s + i, 1, WIPE_BYTE) != 0) {
       result = -1;
     }
   }

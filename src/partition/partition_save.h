@@ -6,15 +6,16 @@
 #include "disk/write_hold.h"
 #include "partition/partition_list.h"
 
-// 0, or -1 when a table write failed.
+// Writes list to the disk it was read from: 0, or -1 when a table write failed.
 int WriteTables(PartList* list, int destructive, int fixBoot);
-// Fills the entry for record; with fixBoot also fixes a boot sector marked for it: 0, or -1 when
-// that fix failed (the mark then stays for the next save).
-int EncodeEntry(PartEntry* entry, PartInfo* record, uint32_t baseLba, int fixBoot);
+// Fills the entry for record, a partition of drive; with fixBoot also fixes a boot sector marked
+// for it: 0, or -1 when that fix failed (the mark then stays for the next save).
+int EncodeEntry(PartEntry* entry, PartInfo* record, uint32_t baseLba, int fixBoot,
+                const DriveInfo* drive);
 int WriteLogicalChain(PartList* list, uint32_t extStartLba, int destructive, int fixBoot);
-// Fills the partition's first sector with F6h, and every one of the next 8 (inside the
+// Fills the partition's first sector on drive with F6h, and every one of the next 8 (inside the
 // partition) that ends with 55AAh: 0, or -1 when a transfer failed.
-int WipeBootArea(const PartInfo* record);
+int WipeBootArea(const PartInfo* record, DriveInfo* drive);
 // How the save fixes the boot sector of a record marked for it (the FAT tools supply it): 0, or
 // -1 when a write failed. Null: the marks stay for a later save.
 extern int (*gs_FixBootSector)(const PartInfo* record);

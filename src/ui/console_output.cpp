@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "screen/text_screen.h"
-#include "ui/message_box.h"
+#include "ui/limit_report.h"
 #include "ui/records.h"
 
 namespace {
@@ -50,13 +50,13 @@ void PutStringTimes(const char* s, int n) {
 // stood on, so the cut text would land there rather than where the caller meant it.
 int vc_printf(const char* fmt, va_list args) {
   if (std::strlen(fmt) > FORMAT_LIMIT) {
-    FoundBug(FORMAT_BUG);
+    ReportBug(FORMAT_BUG);
     return -1;
   }
   char buffer[FORMAT_LIMIT + 1];
   int length = std::vsnprintf(buffer, sizeof buffer, fmt, args);
   if (length < 0 || length > FORMAT_LIMIT) {
-    FoundBug(FORMAT_BUG);
+    ReportBug(FORMAT_BUG);
     return -1;
   }
   PutString(buffer);

@@ -7,6 +7,7 @@
 #include "text/texts.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"
+#include "ui/limit_report.h"
 #include "ui/save_stack.h"
 
 namespace {
@@ -137,3 +138,16 @@ int AskYesNo(BoxKind kind, const char* text) {
     if (key == 'N') return 0;
   }
 }
+
+namespace {
+
+int LimitErrorBox(const char* text) {
+  return ErrorBox(text);
+}
+
+// The printing and the save stack reach the boxes through their hook, set before the program
+// starts.
+const LimitReport LIMIT_REPORT = {FoundBug, LimitErrorBox};
+const bool REPORT_INSTALLED = (gs_LimitReport = &LIMIT_REPORT, true);
+
+}  // namespace

@@ -1,7 +1,7 @@
 #include "ui/save_stack.h"
 
 #include "ui/console_output.h"
-#include "ui/message_box.h"
+#include "ui/limit_report.h"
 
 namespace {
 
@@ -20,9 +20,9 @@ void ReportLimit(bool bug, const char* text) {
   if (gs_ReportingLimit) return;
   gs_ReportingLimit = true;
   if (bug) {
-    FoundBug(text);
+    ReportBug(text);
   } else {
-    ErrorBox(text);
+    ReportLimitError(text);
   }
   gs_ReportingLimit = false;
 }
@@ -61,7 +61,7 @@ uint8_t* PushBuffer(uint16_t size) {
 
 uint8_t* PopBuffer() {
   if (gs_SaveDepth == 0) {
-    FoundBug("PopBuffer() be called too much!\nPlease press ctrl-c to terminate");
+    ReportBug("PopBuffer() be called too much!\nPlease press ctrl-c to terminate");
     return nullptr;
   }
   --gs_SaveDepth;

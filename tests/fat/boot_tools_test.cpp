@@ -272,7 +272,7 @@ TEST_F(BootToolsTest, RescueFindsNoCopiesBeyondTheMiddle) {
   PutBoot(std::vector<uint8_t>(512, 0));
   std::vector<uint8_t> head = Bytes(Start() + l.reserved, 1);
   image->Write(Start() + l.reserved, std::vector<uint8_t>(512, 0));
-  uint32_t middle = Start() + (PartEndLba(Partition()) - Start()) / 2;
+  uint32_t middle = Start() + (PartEndLba(Partition(), gs_WorkDrive) - Start()) / 2;
   image->Write(middle + 1, head);
   EXPECT_EQ(RescueBootSector(&list, 0), RESCUE_NOT_FOUND);
 }

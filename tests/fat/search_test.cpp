@@ -70,7 +70,7 @@ class SearchTest : public FatVolumeTest {
     }
     return Now().Shows(text);
   }
-  uint32_t End() { return PartEndLba(Partition()); }
+  uint32_t End() { return PartEndLba(Partition(), gs_WorkDrive); }
   // The sector at lba copied onto the sectors just before and just after the partition.
   void Bait(uint32_t lba) {
     std::vector<uint8_t> s = Bytes(lba, 1);

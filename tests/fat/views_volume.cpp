@@ -46,7 +46,7 @@ void FatVolumeTest::MakeVolume(const VolumeSpec& spec) {
                             &status);
   ASSERT_EQ(status, 0) << out;
   ASSERT_EQ(Read(), 0);
-  ASSERT_EQ(PartStartLba(Partition()), SECTORS);
+  ASSERT_EQ(PartStartLba(Partition(), gs_WorkDrive), SECTORS);
   volume = image->path() + "@@" + std::to_string(SECTORS * 512);
 }
 
@@ -91,7 +91,7 @@ int FatVolumeTest::Fsck(std::string* output) {
   std::string copy = Directory() + "/volume";
   int status;
   RunPeer("dd if=" + image->path() + " of=" + copy + " bs=512 skip=63 count=" +
-              std::to_string(PartSectors(Partition())) + " conv=sparse status=none",
+              std::to_string(PartSectors(Partition(), gs_WorkDrive)) + " conv=sparse status=none",
           &status);
   std::string out = RunPeer("fsck.fat -n " + copy + " 2>&1", &status);
   if (output != nullptr) *output = out;

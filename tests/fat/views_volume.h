@@ -60,7 +60,7 @@ class FatVolumeTest : public ToolTest {
   int Fsck(std::string* output = nullptr);
 
   PartInfo* Partition() { return &list.entries[0]; }
-  uint32_t Start() { return PartStartLba(Partition()); }
+  uint32_t Start() { return PartStartLba(Partition(), gs_WorkDrive); }
   uint32_t DiskSectors() const { return diskSectors; }
   FatLayout Layout();
   std::vector<uint8_t> Bytes(uint32_t lba, uint32_t count) { return image->Read(lba, count); }

@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   partition.startCylinder = 1;
   partition.endCylinder = endCylinder;
   partition.startSector = 1;
-  Check(PartStartLba(&partition) == START && PartSectors(&partition) == sectors,
+  Check(PartStartLba(&partition, gs_WorkDrive) == START &&
+            PartSectors(&partition, gs_WorkDrive) == sectors,
         "the fixture's partition");
 
   const uint8_t* boot = before + START * SECTOR;

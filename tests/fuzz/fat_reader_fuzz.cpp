@@ -56,7 +56,7 @@ void WalkChains(const PartInfo* partition, const FatLayout& l) {
     }
     uint32_t next = NextCluster(partition, l, first);
     Check(first >= 2 || next == 0, "clusters 0 and 1 have an entry");
-    IsDirectoryStart(PartStartLba(partition) + ClusterOffset(l, first));
+    IsDirectoryStart(PartStartLba(partition, gs_WorkDrive) + ClusterOffset(l, first));
   }
 }
 
@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   partition.startCylinder = 1;
   partition.endCylinder = 10;
   partition.startSector = 1;
-  Check(PartStartLba(&partition) == PARTITION_START && PartSectors(&partition) == PARTITION_SECTORS,
+  Check(PartStartLba(&partition, gs_WorkDrive) == PARTITION_START &&
+            PartSectors(&partition, gs_WorkDrive) == PARTITION_SECTORS,
         "the fixture's partition");
 
   uint8_t boot[512];

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (list.savable) {
     const ScanObserver quiet{[](void*, uint32_t, uint32_t) { return SCAN_GO_ON; },
                              [](void*, const BootObject*) {}, nullptr};
-    ScanBootObjectsOn(&list, 1, &quiet);
+    ScanBootObjectsOn(list.drive, &list, 1, &quiet);
     static PartList after;
     after = PartList{};
     Check(ReadPartitionTables(disk, &after, 1) == flags && SameRecords(list, after),

@@ -47,12 +47,6 @@ SUBSYSTEM_USES = {
                        "sector_editor"],
 }
 
-# A cycle of files known and not yet broken: the printing and the save stack report a broken
-# limit in the message box, which prints and saves the screen through them.
-KNOWN_CYCLES = [
-    ["ui/console_input", "ui/console_output", "ui/message_box", "ui/save_stack"],
-]
-
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+/[^"]+)"', re.M)
 SUFFIXES = (".h", ".cpp", ".asm", ".inc")
@@ -142,8 +136,6 @@ def main() -> int:
     for cycle in Cycles(folders):
         faults.append("folder cycle among " + ", ".join(f"{folder}/" for folder in cycle))
     for cycle in Cycles(units):
-        if cycle in KNOWN_CYCLES:
-            continue
         faults.append("include cycle among " + ", ".join(cycle))
     for fault in faults:
         print(fault)

@@ -44,7 +44,7 @@ struct Recorder {
   }
   int Scan(const PartList* list, int everyHead) {
     ScanObserver observer{Progress, Found, this};
-    return ScanBootObjectsOn(list, everyHead, &observer);
+    return ScanBootObjectsOn(gs_WorkDrive, list, everyHead, &observer);
   }
 };
 

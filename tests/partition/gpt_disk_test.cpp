@@ -120,11 +120,11 @@ TEST_F(GptDiskTest, AnEraseClearsBothCopiesThroughTheWriteGateAndNothingElse) {
   ASSERT_TRUE(list.gpt.found);
 
   gs_WriteEnabled = 0;
-  EXPECT_EQ(EraseGptDisk(&list.gpt), 0);
+  EXPECT_EQ(EraseGptDisk(&list.gpt, list.drive), 0);
   EXPECT_NE(Peer("wipefs --no-act", 0).find("gpt"), std::string::npos) << "the gate held it";
   gs_WriteEnabled = 1;
 
-  EXPECT_EQ(EraseGptDisk(&list.gpt), 0);
+  EXPECT_EQ(EraseGptDisk(&list.gpt, list.drive), 0);
   ASSERT_EQ(FlushDrive(disk), 0);
   std::vector<uint8_t> zero(512, 0);
   for (uint64_t lba = 1; lba <= 33; ++lba) EXPECT_EQ(Sector(lba), zero) << lba;

@@ -36,7 +36,7 @@ TEST_F(EditTest, NewPrimaryTypeFollowsSizeAndPosition) {
   Blank({1600, 255, 63});
   Create(0, 0, 12, KIND_PRIMARY);
   EXPECT_EQ(PartCylinders(&list.entries[0]), 13u);
-  EXPECT_EQ(PartSectors(&list.entries[0]), 13u * 16065 - 63);
+  EXPECT_EQ(PartSectors(&list.entries[0], list.drive), 13u * 16065 - 63);
 }
 
 TEST_F(EditTest, ExtendedPartitionNeverStartsAtCylinderZero) {
@@ -76,7 +76,7 @@ TEST_F(EditTest, LogicalOnAnExtendedPartitionThatStartsMidCylinderStartsATrackAf
   ASSERT_EQ(Read(), 0);
   Create(2, 10, 99, KIND_LOGICAL);
   const PartInfo& logical = list.entries[2];
-  EXPECT_EQ(PartStartLba(&logical), Lba(10, 6));
+  EXPECT_EQ(PartStartLba(&logical, gs_WorkDrive), Lba(10, 6));
   EXPECT_EQ(ValidateList(&list), 0);
 }
 
@@ -138,7 +138,7 @@ TEST_F(EditTest, SystemIdTurnsAPrimaryIntoTheExtendedPartitionAndBack) {
   Create(0, 0, 99, KIND_PRIMARY);
   EXPECT_EQ(SetSystemId(&list, 0, 0x05), SET_TYPE_BECAME_EXTENDED);
   EXPECT_EQ(Summary(list), "1:05:1-99 0:00:100-499 -1:00:1-99");
-  EXPECT_EQ(PartStartLba(&list.entries[0]), Lba(1));  // the first EBR on head 0
+  EXPECT_EQ(PartStartLba(&list.entries[0], list.drive), Lba(1));  // the first EBR on head 0
   EXPECT_EQ(list.modified, MODIFIED_LAYOUT);
 
   Create(1, 100, 199, KIND_PRIMARY);
@@ -150,7 +150,7 @@ TEST_F(EditTest, SystemIdTurnsAPrimaryIntoTheExtendedPartitionAndBack) {
   EXPECT_EQ(SetSystemId(&list, Index(1), 0x83), 0);
   EXPECT_EQ(Summary(list), "1:83:0-99 2:06:100-199 0:00:200-499");
   EXPECT_EQ(list.hasLogicals, 0);
-  EXPECT_GE(PartStartLba(&list.entries[0]), 63u);  // off the MBR's track
+  EXPECT_GE(PartStartLba(&list.entries[0], list.drive), 63u);  // off the MBR's track
 
   EXPECT_EQ(SetSystemId(&list, Index(2), 0x00), 0);
   EXPECT_EQ(Summary(list), "1:83:0-99 0:00:100-499");

@@ -53,8 +53,8 @@ class PeerTest : public PartitionDisk {
     for (const auto& [number, d] : parts) {
       int i = Index(number);
       ASSERT_GE(i, 0) << "no partition " << number << " in " << Summary(list);
-      EXPECT_EQ(PartStartLba(&list.entries[i]), d.start) << number;
-      EXPECT_EQ(PartSectors(&list.entries[i]), d.size) << number;
+      EXPECT_EQ(PartStartLba(&list.entries[i], list.drive), d.start) << number;
+      EXPECT_EQ(PartSectors(&list.entries[i], list.drive), d.size) << number;
       EXPECT_EQ(list.entries[i].systemId, d.type) << number;
     }
   }

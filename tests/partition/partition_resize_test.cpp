@@ -263,7 +263,7 @@ TEST_F(ResizeTest, TheStartHeadWrapsAboveTheTracksThatTablesNeed) {
       {&first, 1, -1, 15}, {&logical, 15, 1, 1}, {&logical, 1, -1, 15},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(StepStartHead(c.record, c.head, c.delta), c.result)
+    EXPECT_EQ(StepStartHead(c.record, c.head, c.delta, list.drive), c.result)
         << c.record->startCylinder << " head " << c.head << " " << c.delta;
   }
   SetStartHead(&list, At(50), 0);

@@ -75,6 +75,32 @@ TEST_F(SaveTest, MbrWithoutSignatureGetsTheCodeTheEntryAndTheSignature) {
   EXPECT_EQ(gs_TableChanged, 1);
 }
 
+// A list read from the second disk stays that disk's, with its geometry, while the working drive
+// points at the first: the edit, the layout and the save all take the list's disk.
+TEST_F(SaveTest, TheListWorksOnTheDiskItWasReadFrom) {
+  Attach(SMALL_DISK);
+  const Geometry other{100, 8, 32};
+  TempImage second(other.Sectors());
+  ASSERT_TRUE(AttachHardDisk(second, other));
+  FreeDrives();
+  ASSERT_EQ(InitDrives(), 0);
+  ASSERT_EQ(ReadPartitionTables(HardDisk(2), &list, 1), TABLE_INVALID);
+  SetWorkDrive(HardDisk(1));
+  EXPECT_EQ(Summary(list), "0:00:0-99");
+  Create(0, 0, 9, KIND_PRIMARY);
+  EXPECT_EQ(PartSectors(&list.entries[0], list.drive), 10u * 8 * 32 - 32);
+  ASSERT_EQ(WriteTables(&list, 1, 0), 0);
+  const std::vector<uint8_t> mbr = second.Read(0, 1);
+  EXPECT_EQ(Dword(mbr, 0x1C6), 32u) << "head 1 of a 32-sector track";
+  EXPECT_EQ(Dword(mbr, 0x1CA), 10u * 8 * 32 - 32);
+  EXPECT_EQ(mbr[0x1C3], 7) << "ends on the last of 8 heads";
+  EXPECT_EQ(Word(mbr, 510), 0xAA55);
+  EXPECT_TRUE(Sector(0) == std::vector<uint8_t>(512, 0)) << "the working drive is untouched";
+  EXPECT_EQ(gs_WorkDrive, HardDisk(1));
+  FreeDrives();
+  vpc::RemoveDrives();
+}
+
 TEST_F(SaveTest, EmptyExtendedPartitionGetsAWipedFirstSector) {
   Blank();
   Put(Lba(1), TableSector({{0x06, 63, 1000}, {0x05, 2000, 1000}}));  // an old chain
@@ -268,7 +294,7 @@ TEST_F(SaveTest, BootSectorFixOnAFat16VolumeKeepsItCleanForFsck) {
   Blank();
   Create(0, 10, 109, KIND_PRIMARY);
   const uint32_t s = Lba(10);
-  const uint32_t sectors = PartSectors(&list.entries[Index(1)]);
+  const uint32_t sectors = PartSectors(&list.entries[Index(1)], list.drive);
   std::string format = "mkfs.fat -F 16 -h 0 --offset " + std::to_string(s) + " " + image->path() +
                        " " + std::to_string(sectors / 2) + " >/dev/null 2>&1";
   int status;

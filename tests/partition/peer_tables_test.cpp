@@ -195,8 +195,8 @@ TEST_P(PeerTablesTest, AnEditedSaveLeavesEveryUntouchedEntryAndPartitionAsItWas)
   for (const auto& [number, d] : before) {
     int i = Index(number);
     ASSERT_GE(i, 0) << number;
-    EXPECT_EQ(PartStartLba(&list.entries[i]), d.start) << number;
-    EXPECT_EQ(PartSectors(&list.entries[i]), d.size) << number;
+    EXPECT_EQ(PartStartLba(&list.entries[i], list.drive), d.start) << number;
+    EXPECT_EQ(PartSectors(&list.entries[i], list.drive), d.size) << number;
   }
 
   // The edits: the active flag from 1 to 2, a primary in the last free block of the primary

@@ -35,11 +35,11 @@ class ToolAdjust : public ToolTest {
     ASSERT_EQ(WriteTables(&list, 0, 0), 0);
     const PartInfo& p = list.entries[FindByNumber(&list, 1) - 1];
     if (fill) {
-      std::vector<uint8_t> bytes(uint64_t{PartSectors(&p)} * 512);
+      std::vector<uint8_t> bytes(uint64_t{PartSectors(&p, gs_WorkDrive)} * 512);
       for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 512);
       pattern = bytes;
       offset = p.startHead * 63;
-      image->Write(PartStartLba(&p), bytes);
+      image->Write(PartStartLba(&p, gs_WorkDrive), bytes);
     }
     ASSERT_EQ(Read(), 0);
     vpc::ClearCallCounts(0x80);

@@ -92,7 +92,7 @@ const char* PoolText(Menu& menu, const char* text) {
 const char* RowText(Menu& menu, const PartList* list, const PartInfo& r) {
   char text[FORMAT_LIMIT];
   const char* unit;
-  double size = Size(PartSectors(&r), &unit);
+  double size = Size(PartSectors(&r, list->drive), &unit);
   long start = static_cast<long>(r.startCylinder), end = static_cast<long>(r.endCylinder);
   if (IsUsed(&r)) {
     const char* name = list->protectiveGpt && r.systemId == TYPE_GPT_PROTECTIVE

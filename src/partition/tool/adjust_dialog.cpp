@@ -34,7 +34,7 @@ void DrawResizeFields(const PartInfo& t, bool onStart) {
   ClearCells(41, END_ROW, 78, END_ROW);
   c_printf_at(41, END_ROW, "此分區大小： ");
   SetColor(0x3F);
-  PrintSize(nullptr, PartSectors(&t), false);
+  PrintSize(nullptr, PartSectors(&t, gs_WorkDrive), false);
   SetColor(0x1F);
 }
 
@@ -104,8 +104,8 @@ void StartHeadDialog(PartList* list, int index) {
   for (;;) {
     ShowMessageLine("按 [Esc]:取消/[+]:調大/[-]:調大/[Enter]:確認： %ld ", static_cast<long>(head));
     uint16_t key = GetKey();
-    if (key == '+') head = StepStartHead(&p, head, 1);
-    if (key == '-') head = StepStartHead(&p, head, -1);
+    if (key == '+') head = StepStartHead(&p, head, 1, list->drive);
+    if (key == '-') head = StepStartHead(&p, head, -1, list->drive);
     if (key == KEY_ENTER) {
       ShowMessageLine(nullptr);
       SetStartHead(list, index, head);

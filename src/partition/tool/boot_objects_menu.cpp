@@ -162,7 +162,7 @@ void ScanBootObjects(PartList* list) {
   ShowMessageLine(SCAN_MESSAGE);
 
   const ScanObserver observer{Progress, Found, &view};
-  int result = ScanBootObjectsOn(list, everyHead, &observer);
+  int result = ScanBootObjectsOn(gs_WorkDrive, list, everyHead, &observer);
   if (result == SCAN_REFUSED) {
     // The disk changed between the check and the scan's own; nothing was written.
     ShowMessageLine(nullptr);

@@ -97,7 +97,7 @@ int32_t InputCylinder(int column, int row, const char* label, char* text, uint64
 
 int HasResidualLogicalTable(const PartInfo* record) {
   static uint8_t sector[SECTOR_SIZE];
-  if (ReadSectors(PartStartLba(record), 1, sector) != 0) return 0;
+  if (ReadSectors(PartStartLba(record, gs_WorkDrive), 1, sector) != 0) return 0;
   if (!LooksLikeLogicalTable(sector)) return 0;
   return AskYesNo(BOX_DIALOGUE, "發 現 殘 存 的 邏 輯 分 區 表，\n是 否 嘗 試 載 入？");
 }
@@ -123,9 +123,9 @@ void CreateDialog(PartList* list, int index) {
     MoveTo(4, 7);
     PrintSize("每 磁 柱 大 小： ", gs_WorkDrive->sectorsPerCylinder, true);
     MoveTo(4, 8);
-    PrintSize("此 塊 區 域 容 量 為 ", PartSectors(&b), true);
-    int32_t typed = InputCylinder(4, 9, "輸 入 啟 始 磁 柱", text, PartSectors(&b), b.startCylinder,
-                                  b.startCylinder, b.endCylinder);
+    PrintSize("此 塊 區 域 容 量 為 ", PartSectors(&b, list->drive), true);
+    int32_t typed = InputCylinder(4, 9, "輸 入 啟 始 磁 柱", text, PartSectors(&b, list->drive),
+                                  b.startCylinder, b.startCylinder, b.endCylinder);
     if (typed < 0) return;
     if (text[0] == '+') {
       start = b.startCylinder;

@@ -56,15 +56,17 @@ int RunDataMove(void* argument) {
 
 // The sectors the move copies: the old record's, cut to the new place.
 uint32_t CopiedSectors(const PartInfo& old, const PartInfo& p) {
-  uint64_t sectors = PartSectors(&old) < PartSectors(&p) ? PartSectors(&old) : PartSectors(&p);
+  uint64_t from = PartSectors(&old, gs_WorkDrive);
+  uint64_t to = PartSectors(&p, gs_WorkDrive);
+  uint64_t sectors = from < to ? from : to;
   return static_cast<uint32_t>(sectors);
 }
 
 // Whether the new place overlaps the old one: the copy then writes over sectors it has yet to
 // read, and nothing but an UNDO file holds the data while it runs.
 bool CopiesOntoItself(const PartInfo& old, const PartInfo& p) {
-  uint32_t source = PartStartLba(&old);
-  uint32_t target = PartStartLba(&p);
+  uint32_t source = PartStartLba(&old, gs_WorkDrive);
+  uint32_t target = PartStartLba(&p, gs_WorkDrive);
   uint32_t distance = source < target ? target - source : source - target;
   return distance != 0 && distance < CopiedSectors(old, p);
 }
@@ -130,19 +132,19 @@ void MoveDialog(PartList* list, int index) {
     if (CheckNoPendingEdit()) return;
   }
   HoldBreak();
-  static PartList s_Before;
-  s_Before = *list;
+  static PartList gs_Before;
+  gs_Before = *list;
   const PartInfo old = list->entries[index];
   int moved = MovePartition(list, index, direction);
-  if (moved >= 0 && withData) MoveWithData(list, moved, s_Before, old);
+  if (moved >= 0 && withData) MoveWithData(list, moved, gs_Before, old);
   ReleaseBreak();
 }
 
 uint32_t MovePartitionData(const PartInfo& old, PartList* list, int index) {
   if (index < 0 || index >= list->count) return 0;
   const PartInfo& p = list->entries[index];
-  uint32_t source = PartStartLba(&old);
-  uint32_t target = PartStartLba(&p);
+  uint32_t source = PartStartLba(&old, list->drive);
+  uint32_t target = PartStartLba(&p, list->drive);
   if (source == target) return 0;
   ClearWorkArea();
   PrintCentered(9, "．．．現 在 正 進 行 分 區 資 料 搬 移 中．．．");

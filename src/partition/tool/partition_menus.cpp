@@ -79,7 +79,8 @@ void Swap(PartList* list, int index) {
 }
 void Verify(PartList* list, int index) {
   const PartInfo& r = list->entries[index];
-  SurfaceTestSectors(r.startCylinder, r.endCylinder, PartStartLba(&r), PartEndLba(&r));
+  SurfaceTestSectors(r.startCylinder, r.endCylinder, PartStartLba(&r, list->drive),
+                     PartEndLba(&r, list->drive));
 }
 void Hide(PartList* list, int index) {
   ToggleHidden(list, &list->entries[index]);

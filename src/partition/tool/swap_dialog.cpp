@@ -8,17 +8,17 @@
 
 namespace {
 
-int16_t s_SwapLevelLow, s_SwapLevelHigh;  // the numbers a partner may carry
+int16_t gs_SwapLevelLow, gs_SwapLevelHigh;  // the numbers a partner may carry
 
 int SameLevel(const PartList* list, int index) {
   const PartInfo& r = list->entries[index];
-  return IsUsed(&r) && r.number >= s_SwapLevelLow && r.number <= s_SwapLevelHigh;
+  return IsUsed(&r) && r.number >= gs_SwapLevelLow && r.number <= gs_SwapLevelHigh;
 }
 
 // 1 to go on with r.
 int DangerCheck(const PartList* list, const PartInfo& r) {
   if (r.number != 5 || r.startCylinder != list->extStartCylinder || r.startHead > 1 ||
-      !HasBootSignature(&r)) {
+      !HasBootSignature(&r, list->drive)) {
     return 1;
   }
   return AskYesNo(BOX_DIALOGUE, "置換此分區於儲存時會有危險，您確定要進行？");
@@ -32,8 +32,8 @@ void SwapDialog(PartList* list, int index) {
   int16_t number = list->entries[index].number;
   ClearWorkArea();
   ShowMessageLine("編 號 %d 分 區 欲 和 那 個 分 區 互 換 ？", number);
-  s_SwapLevelLow = number < 5 ? 1 : 5;
-  s_SwapLevelHigh = number < 5 ? 4 : MAX_PARTS;
+  gs_SwapLevelLow = number < 5 ? 1 : 5;
+  gs_SwapLevelHigh = number < 5 ? 4 : MAX_PARTS;
   int row = ShowPartitionList(list, index + 1, LIST_KEEP_FRAME, SameLevel);
   ShowMessageLine(nullptr);
   if (row < 1) {
