@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "disk/drive_ops.h"
+#include "text/texts.h"
 
 const CopyProgress* gs_CopyProgress;
 
@@ -46,7 +47,7 @@ int FillSectors(DriveInfo* d, uint32_t lba, uint32_t count, uint8_t fillByte) {
 int CopySectors(DriveInfo* d, uint32_t sourceLba, uint32_t targetLba, uint32_t count,
                 uint32_t* failedChunks) {
   static uint8_t buffer[COPY_CHUNK * SECTOR_SIZE];
-  ShowMessage("已 完 成 --->");
+  ShowMessage(Text(DISK_COPY_PROGRESS));
   uint32_t total = count;
   uint32_t remaining = count;
   bool backwards = sourceLba < targetLba;

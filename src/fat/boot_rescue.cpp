@@ -11,6 +11,7 @@
 #include "fat/sector_search.h"
 #include "partition/partition_save.h"
 #include "partition/screen/partition_notices.h"
+#include "text/texts.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"
 #include "ui/error_box.h"
@@ -43,7 +44,7 @@ int FindFats(const PartInfo* record, FoundFats* found) {
       c_printf_at(13, 23, "%lu", static_cast<unsigned long>(middle - s));
       if (DosKeyPressed() && GetKey() == KEY_ESC) {
         // In a box: the menu's screen comes back over the message line at once.
-        InfoBox("使 用 者 中 斷 ！");
+        InfoBox(Text(SVC_STOPPED_BY_USER));
         return RESCUE_STOPPED;
       }
     }
@@ -158,19 +159,19 @@ int RescueBootSector(PartList* list, int index) {
 
 void RescueTool(PartList* list, int index) {
   if (CheckNoPendingEdit()) return;
-  if (!AskYesNo(BOX_ATTENTION, "確 定 要 嘗 試 修 復 引 導 扇 區？")) {
+  if (!AskYesNo(BOX_ATTENTION, Text(FAT_RESCUE_QUESTION))) {
     NotifyCancelled();
     return;
   }
   if (VerifyBootSector(list, index) == VERIFY_SOUND) {
-    InfoBox("這 個 DOS 引 導 扇 區 是 正 確 的！");
+    InfoBox(Text(FAT_BOOT_SOUND));
     return;
   }
   int result = RescueBootSector(list, index);
-  if (result == RESCUE_DONE) InfoBox("嘗 試 修 復 完 畢！");
+  if (result == RESCUE_DONE) InfoBox(Text(FAT_RESCUE_DONE));
   if (result == RESCUE_WRITE_FAILED) ShowError(ERR_SYSTEM_AREA_BAD);
   if (result == RESCUE_NOT_FOUND) ShowError(ERR_SYSTEM_SECTOR);
   if (result == RESCUE_OTHER_CLUSTERS) {
-    WarningBox("FAT 的大小與此分區的磁簇大小不符，\n不能重建引導扇區！");
+    WarningBox(Text(FAT_RESCUE_OTHER_CLUSTERS));
   }
 }

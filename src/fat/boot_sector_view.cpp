@@ -2,6 +2,7 @@
 
 #include "fat/fs_info.h"
 #include "screen/text_screen.h"
+#include "text/texts.h"
 #include "ui/console_output.h"
 #include "ui/panels.h"
 
@@ -20,7 +21,7 @@ enum FieldKind {
 };
 
 struct Field {
-  const char* label;
+  TextId label;
   FieldKind kind;
   FieldKind kind32;
   int at;      // FAT12/16
@@ -29,25 +30,25 @@ struct Field {
 };
 
 const Field FIELDS[] = {
-    {"OEM ID", TEXT, TEXT, 3, 3, 8},
-    {"每個磁區的位元組", NUMBER_WORD, NUMBER_WORD, 11, 11, 0},
-    {"每個磁簇(Cluster)的磁區數", NUMBER_BYTE, NUMBER_BYTE, 13, 13, 0},
-    {"引導扇區到FAT的距離(保留磁區數)", NUMBER_WORD, NUMBER_WORD, 14, 14, 0},
-    {"FAT 份數", NUMBER_BYTE, NUMBER_BYTE, 16, 16, 0},
+    {FAT_FIELD_OEM_ID, TEXT, TEXT, 3, 3, 8},
+    {FAT_FIELD_BYTES_PER_SECTOR, NUMBER_WORD, NUMBER_WORD, 11, 11, 0},
+    {FAT_FIELD_SECTORS_PER_CLUSTER, NUMBER_BYTE, NUMBER_BYTE, 13, 13, 0},
+    {FAT_FIELD_RESERVED, NUMBER_WORD, NUMBER_WORD, 14, 14, 0},
+    {FAT_FIELD_FAT_COUNT, NUMBER_BYTE, NUMBER_BYTE, 16, 16, 0},
     // FAT32's root is a chain of clusters: its length shown is the cluster's.
-    {"根目錄固定扇區數", ROOT_SECTORS, BYTE_WIDE, 17, 13, 0},
-    {"分區總扇區數(小於32M使用)", WORD_TWICE, WORD_TWICE, 19, 19, 1},
-    {"媒體描述字元", HEX_BYTE, HEX_BYTE, 21, 21, 0},
-    {"每份 FAT 的扇區數", WORD_TWICE, DWORD_TWICE, 22, 36, 0},
-    {"每軌的扇區數", NUMBER_WORD, NUMBER_WORD, 24, 24, 0},
-    {"每磁柱的面(Sides)總數", NUMBER_WORD, NUMBER_WORD, 26, 26, 0},
-    {"引導扇區前的扇區數(隱藏扇區數)", DWORD_TWICE, DWORD_TWICE, 28, 28, 0},
-    {"分區總扇區數(大於32M使用)", DWORD_TWICE, DWORD_TWICE, 32, 32, 1},
-    {"第一部硬盤的編號", HEX_BYTE, HEX_BYTE, 36, 64, 0},
-    {"延伸引導扇區特徵碼(29h)", HEX_BYTE, HEX_BYTE, 38, 66, 0},
-    {"磁盤序號", SERIAL, SERIAL, 39, 67, 0},
-    {"磁盤標名", TEXT, TEXT, 43, 71, 11},
-    {"檔案系統種類", TEXT, TEXT, 54, 82, 8},
+    {FAT_FIELD_ROOT_SECTORS, ROOT_SECTORS, BYTE_WIDE, 17, 13, 0},
+    {FAT_FIELD_SMALL_TOTAL, WORD_TWICE, WORD_TWICE, 19, 19, 1},
+    {FAT_FIELD_MEDIA, HEX_BYTE, HEX_BYTE, 21, 21, 0},
+    {FAT_FIELD_SECTORS_PER_FAT, WORD_TWICE, DWORD_TWICE, 22, 36, 0},
+    {FAT_FIELD_SECTORS_PER_TRACK, NUMBER_WORD, NUMBER_WORD, 24, 24, 0},
+    {FAT_FIELD_HEADS, NUMBER_WORD, NUMBER_WORD, 26, 26, 0},
+    {FAT_FIELD_HIDDEN, DWORD_TWICE, DWORD_TWICE, 28, 28, 0},
+    {FAT_FIELD_LARGE_TOTAL, DWORD_TWICE, DWORD_TWICE, 32, 32, 1},
+    {FAT_FIELD_DRIVE_NUMBER, HEX_BYTE, HEX_BYTE, 36, 64, 0},
+    {FAT_FIELD_EXTENDED_SIGNATURE, HEX_BYTE, HEX_BYTE, 38, 66, 0},
+    {FAT_FIELD_SERIAL, SERIAL, SERIAL, 39, 67, 0},
+    {FAT_FIELD_LABEL, TEXT, TEXT, 43, 71, 11},
+    {FAT_FIELD_FILE_SYSTEM, TEXT, TEXT, 54, 82, 8},
 };
 
 unsigned Word(const uint8_t* p) {
@@ -75,14 +76,14 @@ void PrintValue(const uint8_t* sector, FieldKind kind, int at, int length) {
       break;
     case WORD_TWICE:
       if (length == 1 && Word(p) == 0) {
-        c_printf("%-13s", "未使用");
+        c_printf("%-13s", Text(FAT_FIELD_UNUSED));
       } else {
         c_printf("%-10u (%04Xh)", Word(p), Word(p));
       }
       break;
     case DWORD_TWICE:
       if (length == 1 && Dword(p) == 0) {
-        c_printf("%-22s", "未使用");
+        c_printf("%-22s", Text(FAT_FIELD_UNUSED));
       } else {
         c_printf("%-10lu (%08lXh)", Dword(p), Dword(p));
       }
@@ -105,7 +106,7 @@ void PrintBootSectorFields(const uint8_t* sector) {
   bool fat32 = FatType(sector) == 32;
   int row = 4;
   for (const Field& f : FIELDS) {
-    c_printf_at(4, row++, "%34.34s： ", f.label);
+    c_printf_at(4, row++, Text(FAT_FIELD_LINE), Text(f.label));
     SetColor(0x1E);
     PrintValue(sector, fat32 ? f.kind32 : f.kind, fat32 ? f.at32 : f.at, f.length);
     SetColor(0x1F);

@@ -6,6 +6,7 @@
 #include "fat/boot_tools.h"
 #include "fat/fat_chain.h"
 #include "fat/sector_search.h"
+#include "text/texts.h"
 #include "ui/error_box.h"
 #include "ui/message_box.h"
 #include "ui/panels.h"
@@ -39,7 +40,7 @@ int VerifyBootSector(PartList* list, int index) {
   if (layout.fats < 2) return VERIFY_ONE_FAT;
   uint32_t start = PartStartLba(record, gs_WorkDrive);
   uint32_t fat1 = start + layout.reserved;
-  ShowMessageLine("比 較 兩 份 FAT 是 否 相 等．．．");
+  ShowMessageLine("%s", Text(FAT_VERIFY_COMPARING));
   int result = VERIFY_SOUND;
   if (!FatStartsWell(fat1)) result = VERIFY_BAD_FAT1;
   if (!FatStartsWell(fat1 + layout.perFat)) result = VERIFY_BAD_FAT2;
@@ -64,16 +65,16 @@ int VerifyBootSector(PartList* list, int index) {
   if (id != record->realSystemId) {
     record->systemId = record->realSystemId = id;
     if (list->modified <= 0) list->modified = MODIFIED_TYPES;
-    ShowMessageLine("系統 ID 被修正，但尚未儲存 ！");
+    ShowMessageLine("%s", Text(FAT_VERIFY_ID_CORRECTED));
   }
   return result;
 }
 
 void VerifyTool(PartList* list, int index) {
   int result = VerifyBootSector(list, index);
-  if (result == VERIFY_SOUND) InfoBox("這 個 DOS 引 導 扇 區 是 正 確 的！");
+  if (result == VERIFY_SOUND) InfoBox(Text(FAT_BOOT_SOUND));
   if (result == VERIFY_BAD_FAT1 || result == VERIFY_BAD_FAT2) ShowError(ERR_FAT_ENTRY);
   if (result == VERIFY_FATS_DIFFER) ShowError(ERR_FAT_DIFFER);
   if (result == VERIFY_NO_BOOT) ShowError(ERR_SYSTEM_SECTOR);
-  if (result == VERIFY_ONE_FAT) InfoBox("此 分 區 只 有 一 份 FAT，\n無 從 比 較 ！");
+  if (result == VERIFY_ONE_FAT) InfoBox(Text(FAT_ONE_FAT_NO_COMPARE));
 }

@@ -5,6 +5,7 @@
 
 #include "disk/byte_fields.h"
 #include "screen/text_screen.h"
+#include "text/texts.h"
 #include "ui/console_output.h"
 
 namespace {
@@ -34,22 +35,22 @@ void AttributeText(uint8_t attribute, char* text) {
 }
 
 struct EntryKind {
-  const char* text;
+  TextId text;
   uint8_t color;
 };
 
 EntryKind KindOf(const uint8_t* entry) {
-  if (entry[0] == DELETED) return {"刪除", 0x17};
-  if (entry[11] & ATTR_DIRECTORY) return {"目錄", 0x1E};
-  if (entry[11] & ATTR_VOLUME) return {"標籤", 0x1B};
-  return {"檔案", 0x1F};
+  if (entry[0] == DELETED) return {FAT_ENTRY_DELETED, 0x17};
+  if (entry[11] & ATTR_DIRECTORY) return {FAT_ENTRY_DIRECTORY, 0x1E};
+  if (entry[11] & ATTR_VOLUME) return {FAT_ENTRY_LABEL, 0x1B};
+  return {FAT_ENTRY_FILE, 0x1F};
 }
 
 }  // namespace
 
 void FormatDirectoryEntry(const uint8_t* entry, char* line, uint8_t* color) {
   if (entry[0] == 0) {
-    snprintf(line, DIRECTORY_LINE_SIZE, "%-73.73s", "＜未使用＞");
+    snprintf(line, DIRECTORY_LINE_SIZE, "%-73.73s", Text(FAT_ENTRY_UNUSED));
     *color = 0x17;
     return;
   }
@@ -62,8 +63,8 @@ void FormatDirectoryEntry(const uint8_t* entry, char* line, uint8_t* color) {
     for (int i = 0; i < 13 && entry[LONG_NAME_CHARS[i]] != 0; ++i) {
       name[i] = Shown(entry[LONG_NAME_CHARS[i]]);
     }
-    snprintf(line, DIRECTORY_LINE_SIZE, "%s   長檔名  序號：%2Xh   加總檢驗：%02Xh %23s", name,
-             entry[0], entry[13], attributes);
+    snprintf(line, DIRECTORY_LINE_SIZE, Text(FAT_ENTRY_LONG_NAME), name, entry[0], entry[13],
+             attributes);
     *color = 0x1B;
     return;
   }
@@ -86,13 +87,13 @@ void FormatDirectoryEntry(const uint8_t* entry, char* line, uint8_t* color) {
   unsigned long cluster =
       static_cast<unsigned long>(ReadWord(entry + 20)) << 16 | ReadWord(entry + 26);
   unsigned long size = ReadDword(entry + 28);
-  snprintf(line, DIRECTORY_LINE_SIZE, "%s   %-4.4s %10lu  %10.10s %5.5s %10lu  %s", name, kind.text,
-           size, dateText, timeText, cluster, attributes);
+  snprintf(line, DIRECTORY_LINE_SIZE, "%s   %-4.4s %10lu  %10.10s %5.5s %10lu  %s", name,
+           Text(kind.text), size, dateText, timeText, cluster, attributes);
   *color = kind.color;
 }
 
 void ShowDirectorySector(const uint8_t* sector) {
-  c_printf_at(4, 4, "主檔名   附加名 型態       大小    日期     時間    啟始磁簇  R H S V D A");
+  c_printf_at(4, 4, "%s", Text(FAT_DIRECTORY_HEADING));
   MoveTo(3, 5);
   PutStringTimes("-", 76);
   char line[DIRECTORY_LINE_SIZE];

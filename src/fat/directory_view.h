@@ -9,6 +9,6 @@
 void ShowDirectorySector(const uint8_t* sector);
 
 // One entry's row as ShowDirectorySector prints it from column 4 (at most 76 bytes and the
-// end), and its colour; an entry whose first byte is 0 gives "＜未使用＞" and colour 17h.
+// end), and its colour; an entry whose first byte is 0 gives the unused mark and colour 17h.
 void FormatDirectoryEntry(const uint8_t* entry, char* line, uint8_t* color);
 constexpr int DIRECTORY_LINE_SIZE = 80;

@@ -4,6 +4,7 @@
 #include "fat/fat_format.h"
 #include "fat/fat_views.h"
 #include "fat/sector_search.h"
+#include "text/texts.h"
 #include "ui/error_box.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
@@ -17,7 +18,7 @@ int gs_DosToolsItem = 1;
 
 // An action returns true when the menu must close.
 struct DosTool {
-  const char* text;
+  TextId text;
   int row;
   bool (*action)(PartList* list, int index);
 };
@@ -30,7 +31,7 @@ bool RecoverSize(PartList* list, int index) {
 
 bool Format(PartList* list, int index) {
   int result = QuickFormat(list, index);
-  if (result == FORMAT_DONE) InfoBox("格 式 化 完 畢！");
+  if (result == FORMAT_DONE) InfoBox(Text(FAT_FORMAT_DONE));
   if (result == FORMAT_CANCELLED) NotifyCancelled();
   if (result == FORMAT_WRITE_FAILED) ShowError(ERR_SYSTEM_AREA_BAD);
   return false;
@@ -86,21 +87,14 @@ bool CopyOneFat(PartList* list, int index) {
 }
 
 const DosTool DOS_TOOLS[] = {
-    {"1.  分 區 參 考 復 原  ", 4, RecoverSize},
-    {"2.  快 速 格 式 化     ", 5, Format},
-    {"3.  顯 示 引 導 扇 區  ", 7, ShowArea<AREA_BOOT>},
-    {"4.  顯 示 第 一 份 FAT ", 8, ShowArea<AREA_FAT1>},
-    {"5.  顯 示 第 二 份 FAT ", 9, ShowArea<AREA_FAT2>},
-    {"6.  顯 示 根 目 錄 區  ", 10, ShowArea<AREA_ROOT>},
-    {"7.  顯 示 磁 簇 內 容  ", 11, ShowChain},
-    {"8.  儲 存 磁 簇 鏈 結  ", 12, SaveChain},
-    {"9.  挽 救 引 導 扇 區  ", 14, Rescue},
-    {"A.  檢 驗 引 導 扇 區  ", 15, Verify},
-    {"B.  搜 尋 引 導 扇 區  ", 16, SearchBoot},
-    {"C.  搜 尋 目 錄 區     ", 17, SearchName},
-    {"D.  搜 尋 疑 似 FAT 區 ", 18, SearchFat},
-    {"E.  拷 貝 FAT1 到 FAT2 ", 19, CopyOneFat<1, 2>},
-    {"F.  拷 貝 FAT2 至 FAT1 ", 20, CopyOneFat<2, 1>},
+    {FAT_MENU_RECOVER_SIZE, 4, RecoverSize},      {FAT_MENU_QUICK_FORMAT, 5, Format},
+    {FAT_MENU_SHOW_BOOT, 7, ShowArea<AREA_BOOT>}, {FAT_MENU_SHOW_FAT1, 8, ShowArea<AREA_FAT1>},
+    {FAT_MENU_SHOW_FAT2, 9, ShowArea<AREA_FAT2>}, {FAT_MENU_SHOW_ROOT, 10, ShowArea<AREA_ROOT>},
+    {FAT_MENU_SHOW_CLUSTERS, 11, ShowChain},      {FAT_MENU_SAVE_CHAIN, 12, SaveChain},
+    {FAT_MENU_RESCUE_BOOT, 14, Rescue},           {FAT_MENU_VERIFY_BOOT, 15, Verify},
+    {FAT_MENU_SEARCH_BOOT, 16, SearchBoot},       {FAT_MENU_SEARCH_NAME, 17, SearchName},
+    {FAT_MENU_SEARCH_FAT, 18, SearchFat},         {FAT_MENU_COPY_FAT1, 19, CopyOneFat<1, 2>},
+    {FAT_MENU_COPY_FAT2, 20, CopyOneFat<2, 1>},
 };
 
 }  // namespace
@@ -112,7 +106,7 @@ void DosToolsMenu(PartList* list, int row) {
     SaveScreen();
     DrawPanel(35, 3, 62, 21, nullptr);
     Menu menu(MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY, 0x4F);
-    for (const DosTool& tool : DOS_TOOLS) menu.AddItem(37, tool.row, tool.text, true);
+    for (const DosTool& tool : DOS_TOOLS) menu.AddItem(37, tool.row, Text(tool.text), true);
     int choice = menu.Run(gs_DosToolsItem);
     ShowMessageLine(nullptr);
     if (choice < 1) {

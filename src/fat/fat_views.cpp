@@ -9,6 +9,7 @@
 #include "dos/dos_files.h"
 #include "partition/partition_save.h"
 #include "partition/screen/partition_notices.h"
+#include "text/texts.h"
 #include "ui/console_output.h"
 #include "ui/error_box.h"
 #include "ui/input_dialogs.h"
@@ -87,8 +88,7 @@ int CopyFatOf(int from, int to, const PartInfo* partition, const FatLayout& layo
 
 int AskCluster(const FatLayout& layout, uint32_t* cluster) {
   for (;;) {
-    ShowMessageLine("請 輸 入 磁 簇 編 號(0-%lu)： ",
-                    static_cast<unsigned long>(layout.entries - 1));
+    ShowMessageLine(Text(FAT_ASK_CLUSTER), static_cast<unsigned long>(layout.entries - 1));
     char text[CLUSTER_DIGITS + 1];
     uint16_t key = InputLine(text, CLUSTER_DIGITS, INPUT_ESCAPE | INPUT_DECIMAL);
     if (key == KEY_ESC || text[0] == '\0') return 0;
@@ -114,10 +114,10 @@ int ShowClusterChain(const PartInfo* partition) {
     if (mode == VIEW_HEX && IsDirectoryStart(lba)) mode = VIEW_DIRECTORY;
     OpenInSectorEditor(lba, mode);
     if (!StepChain(&walk)) {
-      InfoBox("後 方 已 無 鏈 結。");
+      InfoBox(Text(FAT_CHAIN_END));
       return 0;
     }
-    if (!AskYesNo(BOX_DIALOGUE, "繼 續 顯 示 下 一 個 磁 簇 鏈 結 ？")) return 0;
+    if (!AskYesNo(BOX_DIALOGUE, Text(FAT_CHAIN_NEXT_QUESTION))) return 0;
   }
 }
 
@@ -155,7 +155,7 @@ void SaveClusterChainTool(const PartInfo* partition) {
       ShowError(ERR_FILE_OPEN);
       break;
     case SAVE_WRITE_FAILED:
-      InfoBox("檔 案 創 建 失 敗！");
+      InfoBox(Text(SVC_FILE_NOT_CREATED));
       break;
     default:
       break;
@@ -178,7 +178,7 @@ void CopyFatTool(int from, int to, const PartInfo* partition) {
   int result = ReadFatBootSector(partition, boot, &layout);
   if (result > 0 && layout.fats < 2) result = COPY_ONE_FAT;
   if (result > 0) {
-    if (!AskYesNo(BOX_ATTENTION, "您 確 定 要 進 行 FAT 複 製？")) {
+    if (!AskYesNo(BOX_ATTENTION, Text(FAT_COPY_QUESTION))) {
       NotifyCancelled();
       return;
     }
@@ -188,13 +188,13 @@ void CopyFatTool(int from, int to, const PartInfo* partition) {
   }
   switch (result) {
     case 0:
-      InfoBox("拷貝完畢！");
+      InfoBox(Text(FAT_COPY_DONE));
       break;
     case FAT_READ_FAILED:
       ShowError(ERR_SYSTEM_AREA_BAD);
       break;
     case COPY_ONE_FAT:
-      InfoBox("此 分 區 只 有 一 份 FAT，\n無 從 拷 貝 ！");
+      InfoBox(Text(FAT_ONE_FAT_NO_COPY));
       break;
     default:
       ShowError(ERR_NOT_DOS_BOOT);

@@ -5,6 +5,7 @@
 #include "disk/write_hold.h"
 #include "fat/fat_format.h"
 #include "partition/screen/partition_notices.h"
+#include "text/texts.h"
 #include "ui/console_output.h"
 #include "ui/message_box.h"
 #include "ui/panels.h"
@@ -24,15 +25,13 @@ uint32_t SystemArea(const uint8_t* boot, int type) {
 }
 
 bool AskToFormat(uint32_t start) {
-  if (!AskYesNo(BOX_ATTENTION,
-                "此 格 式 化 不 檢 查 損 壞 扇 區，\n您 確 定 要 進 行 格 式 化 ？")) {
+  if (!AskYesNo(BOX_ATTENTION, Text(FAT_FORMAT_QUESTION))) {
     return false;
   }
   static uint8_t old[SECTOR_SIZE];
   if (ReadSectors(start, 1, old) != 0 || old[510] != 0x55 || old[511] != 0xAA) return true;
-  int key =
-      MessageBox("危  險", "此 分 區 早 有 存 在 檔 案 系 統 ！\n仍 確 定 要 進 行 格 式 化 ？",
-                 "(Y)確定   (N)取消", false);
+  int key = MessageBox(Text(FAT_FORMAT_DANGER_TITLE), Text(FAT_FORMAT_HAS_FILES),
+                       Text(FAT_FORMAT_DANGER_KEYS), false);
   return key == 'Y' || key == 'y';
 }
 
@@ -46,9 +45,9 @@ int QuickFormat(PartList* list, int index) {
   // The size decides the cluster size and the FAT's length; a partition that leaves its type
   // too few or too many clusters would become a volume that other systems read wrongly.
   if (FormatClusters(boot, type, PartSectors(record, gs_WorkDrive)) == 0) {
-    WarningBox(type == 32   ? "分 區 容 量 不 適 用 FAT32，\n請 先 更 改 系 統 ID ！"
-               : type == 16 ? "分 區 容 量 不 適 用 FAT16，\n請 先 更 改 系 統 ID ！"
-                            : "分 區 容 量 不 適 用 FAT12，\n請 先 更 改 系 統 ID ！");
+    WarningBox(Text(type == 32   ? FAT_FORMAT_NOT_FAT32
+                    : type == 16 ? FAT_FORMAT_NOT_FAT16
+                                 : FAT_FORMAT_NOT_FAT12));
     return FORMAT_WRONG_SIZE;
   }
   uint32_t start = PartStartLba(record, gs_WorkDrive);
@@ -57,7 +56,7 @@ int QuickFormat(PartList* list, int index) {
 
   DriveWriteHold hold;
   uint32_t system = SystemArea(boot, type);
-  ShowMessageLine("正 在 進 行 格 式 化， 已 完 成  ");
+  ShowMessageLine("%s", Text(FAT_FORMAT_PROGRESS));
   for (uint32_t done = 0; done < system; done += FILL_RUN) {
     uint32_t run = system - done < FILL_RUN ? system - done : FILL_RUN;
     if (WriteSectors(start + done, run, ZEROS) != 0) {

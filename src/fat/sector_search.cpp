@@ -6,6 +6,7 @@
 #include "disk/drive_ops.h"
 #include "fat/fat_views.h"
 #include "fat/fs_info.h"
+#include "text/texts.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"
 #include "ui/input_dialogs.h"
@@ -65,7 +66,7 @@ void MakeNamePattern(const char* input, uint8_t* pattern) {
 
 int AskSearchDirection(int* direction) {
   for (;;) {
-    int key = ToUpper(DialogueBox("[P]: 找上一個， [N]: 找下一個", "[ 按 Q 停 止 搜 尋 ]"));
+    int key = ToUpper(DialogueBox(Text(FAT_SEARCH_DIRECTION), Text(FAT_SEARCH_STOP_KEY)));
     if (key == 'Q') return 1;
     if (key == 'N' || key == 'P') {
       *direction = key == 'N' ? 1 : -1;
@@ -97,11 +98,11 @@ void SearchSectors(const PartInfo* partition, SectorTest test, const uint8_t* ar
     sector += static_cast<uint32_t>(direction);
   }
   ShowMessageLine(nullptr);
-  InfoBox("搜 尋 完 畢 ！");
+  InfoBox(Text(FAT_SEARCH_DONE));
 }
 
 void SearchDirectoryName(const PartInfo* partition) {
-  ShowMessageLine("請輸入一個存在於目錄下的檔名： ");
+  ShowMessageLine("%s", Text(FAT_SEARCH_NAME_PROMPT));
   char text[NAME_INPUT_WIDTH + 1];
   uint16_t key = InputLine(text, NAME_INPUT_WIDTH, INPUT_ESCAPE);
   if (key == KEY_ESC || text[0] == '\0') return;

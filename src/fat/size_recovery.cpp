@@ -4,6 +4,7 @@
 #include "disk/drive_ops.h"
 #include "fat/boot_tools.h"
 #include "fat/fs_info.h"
+#include "text/texts.h"
 #include "ui/error_box.h"
 #include "ui/message_box.h"
 
@@ -21,8 +22,7 @@ uint16_t RecoveredType(int type, uint32_t sectors, bool beyondChs) {
 }  // namespace
 
 int RecoverPartitionSize(PartList* list, int index) {
-  if (!AskYesNo(BOX_DIALOGUE,
-                "欲參考啟動磁區的內容來還原分區大小？\n如果不是 DOS 引導扇區此動作將無效！")) {
+  if (!AskYesNo(BOX_DIALOGUE, Text(FAT_RECOVER_QUESTION))) {
     return 0;
   }
   PartInfo* record = &list->entries[index];
@@ -60,13 +60,13 @@ int RecoverPartitionSize(PartList* list, int index) {
     changed = true;
   }
   if (!changed) {
-    InfoBox("此分區容量已是正確的，不需調整！");
+    InfoBox(Text(FAT_SIZE_RIGHT));
     return 0;
   }
   if (list->savable) {
-    InfoBox("分區調整完畢，但尚未儲存！");
+    InfoBox(Text(FAT_SIZE_ADJUSTED));
   } else {
-    WarningBox("分區調整完畢，但發現有分區重疊！");
+    WarningBox(Text(FAT_SIZE_OVERLAP));
   }
   return 1;
 }

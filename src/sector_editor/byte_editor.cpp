@@ -10,6 +10,7 @@
 #include "screen/text_screen.h"
 #include "sector_editor/sector_display.h"
 #include "sector_editor/sector_views.h"
+#include "text/texts.h"
 #include "ui/console_output.h"
 #include "ui/error_box.h"
 #include "ui/form.h"
@@ -75,7 +76,7 @@ int Step(uint16_t key) {
 int EditSectorBytes(uint32_t lba, uint8_t* buffer, int half) {
   uint8_t copy[512];
   std::memcpy(copy, buffer, sizeof copy);
-  DrawHelpRow("[\x18][\x19][←][→]:選擇，[s-Tab]/[Tab]:切換欄位，[F3]:切換編輯區，[ESC]:結束編輯");
+  DrawHelpRow(Text(SECTOR_EDIT_HELP));
   SetColor(HEX_COLOR);
   int position = 256 * half, shown = half;
   bool characters = false;
@@ -93,7 +94,7 @@ int EditSectorBytes(uint32_t lba, uint8_t* buffer, int half) {
     position += Step(key);
   }
   if (std::memcmp(copy, buffer, sizeof copy) != 0) {
-    if (AskYesNo(BOX_ATTENTION, "是 否 要 儲 存 修 改 ？")) {
+    if (AskYesNo(BOX_ATTENTION, Text(SECTOR_SAVE_QUESTION))) {
       HoldDriveWrites();
       int written = WriteSectors(lba, 1, copy);
       ReleaseDriveWrites();
@@ -104,7 +105,7 @@ int EditSectorBytes(uint32_t lba, uint8_t* buffer, int half) {
       }
     }
   } else if (key != KEY_ESC) {
-    DialogueBox("超過扇區範圍，結束編輯 ！");
+    DialogueBox(Text(SECTOR_EDIT_ENDED));
   }
   return shown;
 }

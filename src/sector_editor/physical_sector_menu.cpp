@@ -3,6 +3,7 @@
 #include "bios/keyboard.h"
 #include "disk/drives.h"
 #include "sector_editor/sector_editor.h"
+#include "text/texts.h"
 #include "ui/input_dialogs.h"
 #include "ui/menu.h"
 #include "ui/panels.h"
@@ -25,8 +26,8 @@ void ResetPhysicalSectorMenu() {
 void PhysicalSectorMenu() {
   DrawPanel(23, 4, 47, 7, nullptr);
   Menu menu(MENU_WRAP | MENU_STAY, 0x4F);
-  menu.AddItem(25, 5, "1.  顯 示 主 分 區 表", true);
-  menu.AddItem(25, 6, "2.  顯 示 實 體 扇 區", true);
+  menu.AddItem(25, 5, Text(SECTOR_MENU_MBR), true);
+  menu.AddItem(25, 6, Text(SECTOR_MENU_ANY), true);
   int choice = menu.Run(gs_PhysicalMenu.choice);
   if (choice < 1) return;
   gs_PhysicalMenu.choice = choice;

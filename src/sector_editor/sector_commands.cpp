@@ -8,6 +8,7 @@
 #include "disk/write_hold.h"
 #include "dos/dos_files.h"
 #include "sector_editor/sector_transfer.h"
+#include "text/texts.h"
 #include "ui/error_box.h"
 #include "ui/input_dialogs.h"
 #include "ui/message_box.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int FILE_NAME_WIDTH = 42;
-constexpr const char* OVERWRITE_QUESTION = "確 定 從 目 前 扇 區 覆 寫 ？";
 
 // The file's size, 7FFFFFFFh for one beyond 31 bits; false when it cannot be found out.
 bool FileSize(const char* name, uint32_t* size) {
@@ -35,20 +35,20 @@ void ReportTransfer(int result) {
 
 void FillCommand(uint32_t lba, const SectorSpan& span) {
   char text[3];
-  ShowMessageLine("請 輸 入 16 進 位 碼： ");
+  ShowMessageLine("%s", Text(SECTOR_FILL_BYTE));
   uint16_t key = InputLine(text, 2, INPUT_ESCAPE | INPUT_HEX);
   if (key == KEY_ESC || text[0] == '\0') {
     ShowMessageLine(nullptr);
     return;
   }
   uint32_t count = 1;
-  ShowMessageLine("覆 寫 幾 個 扇 區 數 ？ ");
+  ShowMessageLine("%s", Text(SECTOR_FILL_COUNT));
   if (InputNumber(&count, 1, LargestRun(lba, span), 10, INPUT_ESCAPE) == KEY_ESC) {
     ShowMessageLine(nullptr);
     NotifyCancelled();
     return;
   }
-  if (!AskYesNo(BOX_ATTENTION, OVERWRITE_QUESTION)) {
+  if (!AskYesNo(BOX_ATTENTION, Text(SECTOR_OVERWRITE_QUESTION))) {
     ShowMessageLine(nullptr);
     NotifyCancelled();
     return;
@@ -65,7 +65,7 @@ void SaveCommand(uint32_t lba, const SectorSpan& span) {
   char name[FILE_NAME_WIDTH + 1];
   if (!AskFileName(name, FILE_NAME_WIDTH, true)) return;
   uint32_t largest = LargestRun(lba, span), count = 1;
-  ShowMessageLine("請 輸 入 欲 儲 存 的 扇 區 數 (1-%lu)： ", static_cast<unsigned long>(largest));
+  ShowMessageLine(Text(SECTOR_SAVE_COUNT), static_cast<unsigned long>(largest));
   uint16_t key = InputNumber(&count, 1, largest, 10, INPUT_ESCAPE);
   ShowMessageLine(nullptr);
   if (key == KEY_ESC) return;
@@ -88,17 +88,15 @@ void RestoreCommand(uint32_t lba, const SectorSpan& span) {
   uint32_t room = LargestRun(lba, span) * uint32_t{SECTOR_SIZE};
   if (size > room) size = room;
   uint32_t offset = 0, count = 0;
-  ShowMessageLine("由 檔 案 第 幾 個 byte 開 始 回 存 (0-%lu)？ ",
-                  static_cast<unsigned long>(size - SECTOR_SIZE));
+  ShowMessageLine(Text(SECTOR_RESTORE_OFFSET), static_cast<unsigned long>(size - SECTOR_SIZE));
   uint16_t key = InputNumber(&offset, 0, size - SECTOR_SIZE, 10, INPUT_ESCAPE);
   ShowMessageLine(nullptr);
-  if (key == KEY_ESC || !AskYesNo(BOX_ATTENTION, OVERWRITE_QUESTION)) {
+  if (key == KEY_ESC || !AskYesNo(BOX_ATTENTION, Text(SECTOR_OVERWRITE_QUESTION))) {
     NotifyCancelled();
     return;
   }
   uint32_t whole = (size - offset) / SECTOR_SIZE;
-  ShowMessageLine("請 輸 入 回 存 的 扇 區 數 (0:全部, 1-%lu)： ",
-                  static_cast<unsigned long>(whole));
+  ShowMessageLine(Text(SECTOR_RESTORE_COUNT), static_cast<unsigned long>(whole));
   key = InputNumber(&count, 0, whole, 10, INPUT_ESCAPE);
   ShowMessageLine(nullptr);
   if (key == KEY_ESC) {

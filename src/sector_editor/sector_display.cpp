@@ -6,13 +6,11 @@
 #include "screen/text_screen.h"
 #include "sector_editor/sector_navigation.h"
 #include "sector_editor/sector_views.h"
+#include "text/texts.h"
 #include "ui/console_output.h"
 #include "ui/panels.h"
 
 namespace {
-
-constexpr const char* POSITION_LINE =
-    "磁軌:%04lu  磁頭:%03lu  扇區:%02lu,  線性扇區:(%08lXh) %-10lu";
 
 uint8_t Shown(uint8_t byte) {
   return byte < 0x20 || byte > 0xFE ? '.' : byte;
@@ -24,10 +22,10 @@ void PrintPosition(uint32_t lba, bool onMessageLine) {
   auto C = static_cast<unsigned long>(c), H = static_cast<unsigned long>(h),
        S = static_cast<unsigned long>(s), L = static_cast<unsigned long>(lba);
   if (onMessageLine) {
-    ShowMessageLine(POSITION_LINE, C, H, S, L, L);
+    ShowMessageLine(Text(SECTOR_POSITION_LINE), C, H, S, L, L);
   } else {
     SetColor(0x1E);
-    c_printf_at(3, 20, POSITION_LINE, C, H, S, L, L);
+    c_printf_at(3, 20, Text(SECTOR_POSITION_LINE), C, H, S, L, L);
     SetColor(0x1F);
   }
 }
@@ -86,8 +84,8 @@ void ShowSector(uint32_t lba, const uint8_t* buffer, int half, int mode) {
   } else {
     DrawHexHalf(buffer, nullptr, half);
     PrintPosition(lba, false);
-    DrawHelpRow("[E]:編輯， [F]:填滿， [S]:存檔， [R]:由檔案回存目前扇區， [H/B/D]:切換顯示");
-    ShowMessageLine("[\x18][\x19]:扇區  [←][→]:磁頭  [PgUp][PgDn]:磁柱  [F3]:重定扇區");
+    DrawHelpRow(Text(SECTOR_COMMAND_HELP));
+    ShowMessageLine("%s", Text(SECTOR_MOVE_HELP));
   }
   MoveTo(78, 23);
 }

@@ -10,6 +10,7 @@
 #include "partition/screen/tool_screen.h"
 #include "sector_editor/sector_commands.h"
 #include "sector_editor/sector_views.h"
+#include "text/texts.h"
 #include "ui/console_input.h"
 #include "ui/error_box.h"
 #include "ui/input_dialogs.h"
@@ -50,7 +51,7 @@ void Edit(Editor& e) {
     SwitchDisplay(e, DISPLAY_HEX);
     ShowSector(e.view.lba, e.buffer, e.view.half, e.view.mode);
   }
-  ShowMessageLine("當 超 過 扇 區 範 圍 時 將 會 結 束 編 輯 。");
+  ShowMessageLine("%s", Text(SECTOR_EDIT_ENDS));
   e.view.half = EditSectorBytes(e.view.lba, e.buffer, e.view.half);
 }
 

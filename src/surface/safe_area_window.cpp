@@ -1,6 +1,7 @@
 // The surface test menu and the window that shows the safe-area table.
 #include "screen/text_screen.h"
 #include "surface/surface_test.h"
+#include "text/texts.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"
 #include "ui/menu.h"
@@ -16,8 +17,8 @@ int gs_SurfaceMenuItem = 1;  // the menu's bar, for the whole run
 void SurfaceTestMenu(SafeArea* table) {
   DrawPanel(23, 7, 54, 10, nullptr);
   Menu menu(MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY, 0x4F);
-  menu.AddItem(25, 8, "1.   檢  驗  所　有  磁  軌", true);
-  menu.AddItem(25, 9, "2.   顯　示  安  全  分  區", table[0].cylinders != 0);
+  menu.AddItem(25, 8, Text(SURFACE_MENU_TEST_ALL), true);
+  menu.AddItem(25, 9, Text(SURFACE_MENU_SAFE_AREAS), table[0].cylinders != 0);
   int choice = menu.Run(gs_SurfaceMenuItem);
   if (choice < 1) return;
   gs_SurfaceMenuItem = choice;
@@ -34,12 +35,13 @@ void SurfaceTestMenu(SafeArea* table) {
 void ShowSafeAreaTable(const SafeArea* table) {
   int count = SafeAreaCount(table);
   if (count == 0) {
-    InfoBox("請先執行檢驗所有磁軌程序。");
+    InfoBox(Text(SURFACE_TEST_FIRST));
     return;
   }
   DrawPanel(20, 5, 61, 18, nullptr);
   SetColor(0x4F);
-  c_printf_at(22, 6, "%-4s%8s%8s%17s", "編號", "啟始", "結束", "安全區域容量");
+  c_printf_at(22, 6, "%-4s%8s%8s%17s", Text(SURFACE_AREA_NUMBER), Text(SURFACE_AREA_START),
+              Text(SURFACE_AREA_END), Text(SURFACE_AREA_SIZE));
   MoveTo(22, 7);
   PutStringTimes("-", 38);
   char rows[SAFE_AREA_COUNT][SAFE_AREA_ROW_SIZE];

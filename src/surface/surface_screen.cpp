@@ -3,6 +3,7 @@
 #include "disk/drives.h"
 #include "partition/screen/tool_screen.h"
 #include "screen/text_screen.h"
+#include "text/texts.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"
 #include "ui/panels.h"
@@ -10,14 +11,14 @@
 namespace {
 
 struct BlockLook {
-  const char* glyph;
+  TextId glyph;
   uint8_t color;
 };
-constexpr BlockLook UNTESTED = {"■", 0x15};
-constexpr BlockLook TESTED = {"■", 0x1F};
-constexpr BlockLook BAD = {"Ｂ", 0x1C};
-constexpr BlockLook BAD_IN_LEGEND = {"Ｂ", 0x1D};
-constexpr BlockLook UNDER_TEST = {"Ｃ", 0x1F};
+constexpr BlockLook UNTESTED = {SURFACE_BLOCK_MARK, 0x15};
+constexpr BlockLook TESTED = {SURFACE_BLOCK_MARK, 0x1F};
+constexpr BlockLook BAD = {SURFACE_BAD_MARK, 0x1C};
+constexpr BlockLook BAD_IN_LEGEND = {SURFACE_BAD_MARK, 0x1D};
+constexpr BlockLook UNDER_TEST = {SURFACE_UNDER_TEST_MARK, 0x1F};
 
 constexpr int MAP_LEFT = 3, MAP_TOP = 4, MAP_COLUMNS = 30;
 constexpr int PANEL_LEFT = 64, LIST_COLUMN = 66, LIST_TOP = 6, LIST_BOTTOM = 17;
@@ -31,7 +32,7 @@ constexpr uint8_t ESC = 0x1B;
 
 void Put(int column, int row, const BlockLook& look) {
   SetColor(look.color);
-  c_printf_at(column, row, "%s", look.glyph);
+  c_printf_at(column, row, "%s", Text(look.glyph));
   SetColor(0x1F);
 }
 
@@ -68,33 +69,33 @@ void SurfaceScreen::Draw() {
   ClearWorkArea();
   SetColor(0x1F);
   ClearArea(1, 1, 54, 1);
-  c_printf_at(3, 2, "檢查範圍：  第 %lu 磁柱 ～ 第 %lu 磁柱", static_cast<unsigned long>(first_),
+  c_printf_at(3, 2, Text(SURFACE_RANGE), static_cast<unsigned long>(first_),
               static_cast<unsigned long>(last_));
 
   DrawVLine(PANEL_LEFT, 3, 16, TOP_TEE, VERTICAL, BOTTOM_LEFT);
   DrawHLine(PANEL_LEFT, 5, 17, LEFT_TEE, HORIZONTAL, RIGHT_TEE);
   DrawHLine(PANEL_LEFT, 18, 17, BOTTOM_LEFT, HORIZONTAL, RIGHT_TEE);
-  c_printf_at(65, 4, "損壞磁柱  盤面");
+  c_printf_at(65, 4, "%s", Text(SURFACE_BAD_LIST_HEADING));
 
   for (uint32_t b = 0; b < map_.blocks; ++b) PutBlock(b, UNTESTED);
 
   Put(4, 20, UNTESTED);
-  c_printf_at(8, 20, "未測試區塊");
+  c_printf_at(8, 20, "%s", Text(SURFACE_UNTESTED));
   Put(4, 21, BAD_IN_LEGEND);
-  c_printf_at(8, 21, "損壞之區塊");
+  c_printf_at(8, 21, "%s", Text(SURFACE_BAD));
   Put(30, 20, TESTED);
-  c_printf_at(34, 20, "已測試區塊");
+  c_printf_at(34, 20, "%s", Text(SURFACE_TESTED));
   Put(30, 21, UNDER_TEST);
-  c_printf_at(34, 21, "測試中區塊");
-  c_printf_at(55, 20, "損壞磁軌數： 0");
+  c_printf_at(34, 21, "%s", Text(SURFACE_UNDER_TEST));
+  c_printf_at(55, 20, "%s", Text(SURFACE_BAD_COUNT));
 
   SetColor(0x1E);
   MoveTo(3, 19);
   PutStringTimes("-", 51);
-  c_printf(" 區塊 = %lu 磁區",
+  c_printf(Text(SURFACE_BLOCK_SIZE),
            static_cast<unsigned long>(uint64_t{map_.tracksPerBlock} * sectorsPerTrack_));
   SetColor(0x1F);
-  ShowMessageLine("按 [Esc] 停 止 測 試");
+  ShowMessageLine("%s", Text(SURFACE_STOP_KEY));
   if (map_.blocks > 0) PutBlock(0, UNDER_TEST);
 }
 

@@ -5,6 +5,7 @@
 #include "surface/surface_report.h"
 #include "surface/surface_scan.h"
 #include "surface/surface_screen.h"
+#include "text/texts.h"
 #include "ui/error_box.h"
 #include "ui/input_dialogs.h"
 #include "ui/message_box.h"
@@ -12,11 +13,10 @@
 
 namespace {
 
-constexpr const char* NO_BAD_TRACK = "沒 有 發 現 損 壞 磁 軌 ！";
-
 void WriteSafeAreas(SurfaceReport& report, const SafeArea* table) {
-  report.Printf("\n\n%s\n", "------------- 安全區域表 -------------");
-  report.Printf("%-4s%8s%8s%17s\n", "編號", "啟始", "結束", "安全區域容量");
+  report.Printf("\n\n%s\n", Text(SURFACE_AREA_TITLE));
+  report.Printf("%-4s%8s%8s%17s\n", Text(SURFACE_AREA_NUMBER), Text(SURFACE_AREA_START),
+                Text(SURFACE_AREA_END), Text(SURFACE_AREA_SIZE));
   report.Printf("--------------------------------------");
   for (int i = 0; i < SafeAreaCount(table); ++i) {
     char row[SAFE_AREA_ROW_SIZE];
@@ -27,9 +27,9 @@ void WriteSafeAreas(SurfaceReport& report, const SafeArea* table) {
 
 void RunSurfaceTest(uint32_t firstCylinder, uint32_t lastCylinder, SafeArea* table,
                     uint64_t firstLba, uint64_t lastLba) {
-  if (!AskYesNo(BOX_DIALOGUE, "確 定 要 進 行 檢 驗 ？")) return;
+  if (!AskYesNo(BOX_DIALOGUE, Text(SURFACE_QUESTION))) return;
   SurfaceReport report;
-  if (AskYesNo(BOX_DIALOGUE, "是 否 將 結 果 存 檔 ？")) {
+  if (AskYesNo(BOX_DIALOGUE, Text(SURFACE_SAVE_QUESTION))) {
     char name[REPORT_NAME_WIDTH + 1];
     if (!AskNameToWrite(name, REPORT_NAME_WIDTH)) {
       NotifyCancelled();
@@ -39,7 +39,7 @@ void RunSurfaceTest(uint32_t firstCylinder, uint32_t lastCylinder, SafeArea* tab
       ShowError(ERR_FILE_OPEN);
       return;
     }
-    report.Printf("%s\n================\n", "損壞磁柱  盤面");
+    report.Printf("%s\n================\n", Text(SURFACE_BAD_LIST_HEADING));
   }
 
   SurfaceScreen screen(firstCylinder, lastCylinder, &report);
@@ -47,20 +47,20 @@ void RunSurfaceTest(uint32_t firstCylinder, uint32_t lastCylinder, SafeArea* tab
   ScanResult result = ScanSurface(firstCylinder, lastCylinder, table, screen, firstLba, lastLba);
   ShowMessageLine(nullptr);
   bool withTable = table != nullptr && SafeAreaCount(table) > 0;
-  if (!result.stopped && result.badTracks == 0) report.Printf("%s\n", NO_BAD_TRACK);
+  if (!result.stopped && result.badTracks == 0) report.Printf("%s\n", Text(SURFACE_NO_BAD_TRACK));
   if (!result.stopped && result.badTracks > 0 && withTable) WriteSafeAreas(report, table);
   bool written = report.Close();
 
   if (result.stopped) {
-    InfoBox("使 用 者 中 斷 ！");
+    InfoBox(Text(SVC_STOPPED_BY_USER));
   } else if (result.badTracks == 0) {
-    InfoBox(NO_BAD_TRACK);
+    InfoBox(Text(SURFACE_NO_BAD_TRACK));
   } else {
     Beep();
-    WarningBox("發 現 損 壞 磁 軌 ！");
+    WarningBox(Text(SURFACE_BAD_TRACKS_FOUND));
     if (withTable) ShowSafeAreaTable(table);
   }
-  if (!written) InfoBox("檔 案 創 建 失 敗！");
+  if (!written) InfoBox(Text(SVC_FILE_NOT_CREATED));
 }
 
 }  // namespace

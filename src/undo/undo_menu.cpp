@@ -9,6 +9,7 @@
 #include "dos/dos_files.h"
 #include "partition/partition_save.h"
 #include "partition/screen/partition_notices.h"
+#include "text/texts.h"
 #include "ui/error_box.h"
 #include "ui/input_dialogs.h"
 #include "ui/menu.h"
@@ -39,7 +40,6 @@ int OfferUndo(int (*write)(PartList*, int, int), PartList* list, int destructive
 const UndoOffer UNDO_OFFER = {OfferUndo};
 
 constexpr size_t BOX_LINE = 36;  // bytes of a message box's text row
-constexpr char OTHER_DISK[] = "此 UNDO 檔 屬 於 另 一 個 磁 盤 ：\n";
 
 // A disk's name on one row of a box: the end of a name too long for it.
 std::string ShownName(const std::string& name) {
@@ -50,7 +50,7 @@ std::string ShownName(const std::string& name) {
 // The restore's question, with the disks the file names, if it names any: the one disk's name,
 // or the last parts of the names of several.
 std::string RestoreQuestion(const char* name) {
-  std::string question = "確 定 要 回 存 UNDO 檔 ？";
+  std::string question = Text(UNDO_RESTORE_QUESTION);
   UndoDisks named;
   UndoReadDisks(name, &named);
   if (named.disks.empty()) return question;
@@ -68,15 +68,15 @@ std::string RestoreQuestion(const char* name) {
 
 // The second question for a file made for another disk: only Y restores it.
 bool RestoreOnOtherDisk(const UndoDisk& disk) {
-  std::string text = OTHER_DISK + ShownName(disk.name);
-  int key = WarningBox(text.c_str(), "仍 要 回 存 ？ [Y]是   [N]否");
+  std::string text = Text(UNDO_OTHER_DISK_NOTE) + ShownName(disk.name);
+  int key = WarningBox(text.c_str(), Text(UNDO_RESTORE_ANYWAY));
   return key == 'y' || key == 'Y';
 }
 
 }  // namespace
 
 int MakeUndoFile(UndoOperation operation, void* argument, int ask, bool (*declined)()) {
-  if (ask && !AskYesNo(BOX_DIALOGUE, "是 否 創 建 UNDO 檔 ？") &&
+  if (ask && !AskYesNo(BOX_DIALOGUE, Text(UNDO_MAKE_QUESTION)) &&
       (declined == nullptr || !declined())) {
     return 0;
   }
@@ -87,7 +87,7 @@ int MakeUndoFile(UndoOperation operation, void* argument, int ask, bool (*declin
     // A signal waits until the file is whole, or removed after a failure.
     DriveWriteHold hold;
     if (UndoBegin(name) == 0) {
-      ShowMessageLine("正 在 創 建 UNDO 檔．．．");
+      ShowMessageLine("%s", Text(UNDO_MAKING));
       int operationResult = operation(argument);
       ShowMessageLine(nullptr);
       int endResult = UndoEnd();
@@ -98,23 +98,23 @@ int MakeUndoFile(UndoOperation operation, void* argument, int ask, bool (*declin
   }
   if (!done) {
     if (!ask) {
-      InfoBox("檔 案 創 建 失 敗！");
+      InfoBox(Text(SVC_FILE_NOT_CREATED));
       return 1;
     }
-    return AskYesNo(BOX_ERROR, "UNDO 檔 創 建 失 敗 ！\n是 否 要 停 止 進 行 ？") ? 1 : 0;
+    return AskYesNo(BOX_ERROR, Text(UNDO_MAKE_FAILED)) ? 1 : 0;
   }
   if (!ask) {
-    InfoBox("檔 案 創 建 完 畢！");
+    InfoBox(Text(UNDO_FILE_DONE));
     return 0;
   }
-  return AskYesNo(BOX_DIALOGUE, "UNDO 檔 創 建 完 成 ！\n是 否 要 繼 續 進 行 ？") ? 0 : 1;
+  return AskYesNo(BOX_DIALOGUE, Text(UNDO_MADE_GO_ON)) ? 0 : 1;
 }
 
 void UndoMenu(PartList* list) {
   DrawPanel(23, 13, 58, 16, nullptr);
   Menu menu(MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY, 0x4F);
-  menu.AddItem(25, 14, "1. 備份所有硬盤分區表及引導磁區 ", true);
-  menu.AddItem(25, 15, "2. 回存 UNDO 檔或備份檔到磁盤 ", true);
+  menu.AddItem(25, 14, Text(UNDO_MENU_BACKUP), true);
+  menu.AddItem(25, 15, Text(UNDO_MENU_RESTORE), true);
   switch (menu.Run(1)) {
     case 1:
       MakeUndoFile(BackupAllTables, nullptr, 0);
@@ -139,7 +139,7 @@ void UndoRestoreDialog(PartList* list) {
     NotifyCancelled();
     return;
   }
-  ShowMessageLine("正 在 回 存 UNDO 檔 請 稍 候．．．");
+  ShowMessageLine("%s", Text(UNDO_RESTORING));
   UndoDisk other;
   int result = UndoRestore(name, 0, &other);
   ShowMessageLine(nullptr);
@@ -148,7 +148,7 @@ void UndoRestoreDialog(PartList* list) {
       NotifyCancelled();
       return;
     }
-    ShowMessageLine("正 在 回 存 UNDO 檔 請 稍 候．．．");
+    ShowMessageLine("%s", Text(UNDO_RESTORING));
     result = UndoRestore(name, 1);
     ShowMessageLine(nullptr);
   }
@@ -156,14 +156,14 @@ void UndoRestoreDialog(PartList* list) {
     ShowError(UndoErrorCode(result));
     return;
   }
-  InfoBox("回存完畢，按任意鍵重新讀取分區表！");
+  InfoBox(Text(UNDO_RESTORED));
   uint16_t problems = ReadPartitionTables(gs_WorkDrive, list, 1);
   if (problems == 0) return;
   ReportTableProblems(problems);
 }
 
 void ShowOtherDisk(const UndoDisk& disk) {
-  std::string text = OTHER_DISK + ShownName(disk.name);
+  std::string text = Text(UNDO_OTHER_DISK_NOTE) + ShownName(disk.name);
   ErrorBox(text.c_str());
 }
 
