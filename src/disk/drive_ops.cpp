@@ -12,6 +12,7 @@ constexpr uint8_t FUNCTION_READ = 2;
 constexpr uint8_t FUNCTION_WRITE = 3;
 constexpr uint8_t FUNCTION_VERIFY = 4;
 constexpr uint8_t STATUS_BAD_COMMAND = 0x01;
+constexpr uint8_t STATUS_WRITE_PROTECTED = 0x03;
 constexpr uint8_t STATUS_SECTOR_NOT_FOUND = 0x04;
 
 uint8_t ChsTransfer(uint8_t function, const DriveInfo* d, uint32_t head, uint32_t cylinder,
@@ -91,12 +92,23 @@ int VerifyLba(DriveInfo* d, uint32_t lba, uint32_t count, void* buffer) {
   return LbaTransfer(FUNCTION_VERIFY, d, lba, count, buffer);
 }
 
+// Keeps in the drive's flags whether the write that ended with status was refused as
+// write-protected, so that a failure can be told as what it is.
+int NoteWrite(DriveInfo* d, int status) {
+  if (status == STATUS_WRITE_PROTECTED) {
+    d->flags |= DRIVE_WRITE_PROTECTED;
+  } else {
+    d->flags &= ~DRIVE_WRITE_PROTECTED;
+  }
+  return status;
+}
+
 // The write gate (UndoSink) stands in front of both writes; the BIOS only reads a write's buffer.
 int WriteLba(DriveInfo* d, uint32_t lba, uint32_t count, const void* buffer) {
   if (!HasGeometry(d)) return STATUS_BAD_COMMAND;
   if (Recording()) return gs_UndoSink->record(d, lba, count, buffer);
   if (gs_WriteEnabled == 0) return 0;
-  return LbaTransfer(FUNCTION_WRITE, d, lba, count, const_cast<void*>(buffer));
+  return NoteWrite(d, LbaTransfer(FUNCTION_WRITE, d, lba, count, const_cast<void*>(buffer)));
 }
 
 int WriteChs(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
@@ -105,8 +117,8 @@ int WriteChs(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, ui
     return gs_UndoSink->record(d, ChsToLba(cylinder, head, sector, d), count, buffer);
   }
   if (gs_WriteEnabled == 0) return 0;
-  return TransferSectors(FUNCTION_WRITE, d, head, cylinder, sector, count,
-                         const_cast<void*>(buffer));
+  return NoteWrite(d, TransferSectors(FUNCTION_WRITE, d, head, cylinder, sector, count,
+                                      const_cast<void*>(buffer)));
 }
 
 int ReadChs(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,

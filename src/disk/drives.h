@@ -10,6 +10,8 @@ constexpr uint16_t DRIVE_VALID = 0x0001;
 constexpr uint16_t DRIVE_EXTENDED = 0x0002;
 constexpr uint16_t DRIVE_FLOPPY = 0x0004;
 constexpr uint16_t DRIVE_HARDDISK = 0x0008;
+// The drive answered its last write with the write-protect status (03h): a read-only drive.
+constexpr uint16_t DRIVE_WRITE_PROTECTED = 0x0010;
 
 constexpr int MAX_DRIVES = 28;
 

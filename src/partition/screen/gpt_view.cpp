@@ -2,6 +2,7 @@
 
 #include "partition/screen/tool_frame.h"
 #include "screen/text_screen.h"
+#include "text/texts.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"
 #include "ui/panels.h"
@@ -29,25 +30,25 @@ void ShowGptDisk(const PartList* list) {
   const GptDisk& gpt = list->gpt;
   DrawToolScreen(1);
   SetColor(0x1E);
-  c_printf_at(LEFT, 4, "此 硬 盤 是 GPT 硬 盤， 共 %3u 個 分 區 %s",
-              static_cast<unsigned>(gpt.used),
-              gpt.fromBackup ? "（ 主 要 表 頭 損 壞， 取 自 備 份 ）" : "");
+  c_printf_at(LEFT, 4, Text(PART_GPT_DISK), static_cast<unsigned>(gpt.used),
+              gpt.fromBackup ? Text(PART_GPT_FROM_BACKUP) : "");
   SetColor(0x1F);
-  c_printf_at(LEFT - 1, 5, "%-5s%-15s%-37s%10s %9s", "分區", "名稱", "種類", "啟始扇區", "容量");
+  c_printf_at(LEFT - 1, 5, "%-5s%-15s%-37s%10s %9s", Text(PART_GPT_NUMBER), Text(PART_GPT_NAME),
+              Text(PART_GPT_TYPE), Text(PART_GPT_START), Text(PART_GPT_SIZE));
   MoveTo(LEFT, 6);
   PutStringTimes("-", 76);
   // More partitions than rows: the last row says how many are left out.
   int shown = gpt.used > ROWS ? ROWS - 1 : static_cast<int>(gpt.count);
   for (int i = 0; i < shown; ++i) DrawPartition(FIRST_ROW + i, gpt.partitions[i]);
   if (shown < static_cast<int>(gpt.used)) {
-    c_printf_at(LEFT, FIRST_ROW + shown, "．．． 另 有 %u 個 分 區 未 列 出",
+    c_printf_at(LEFT, FIRST_ROW + shown, Text(PART_GPT_MORE),
                 static_cast<unsigned>(gpt.used - shown));
   }
   SetColor(0x1E);
-  PrintCentered(20, "本 程 式 只 編 輯 MBR 分 區 表， 不 能 修 改 GPT 的 分 區！");
-  PrintCentered(21, "要 改 用 MBR 分 區 表， 請 先 在 功 能 選 單 執 行「重 置 分 區 資 料」");
+  PrintCentered(20, Text(PART_GPT_MBR_ONLY));
+  PrintCentered(21, Text(PART_GPT_RESET_FIRST));
   SetColor(0x1F);
-  ShowMessageLine("按 任 意 鍵 繼 續．．．．．");
+  ShowMessageLine(Text(PART_PRESS_ANY_KEY));
   GetKey();
   ShowMessageLine(nullptr);
 }

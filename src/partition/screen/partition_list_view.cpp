@@ -9,6 +9,7 @@
 #include "partition/screen/tool_screen.h"
 #include "partition/screen/tool_state.h"
 #include "screen/text_screen.h"
+#include "text/texts.h"
 #include "ui/console_output.h"
 #include "ui/menu.h"
 #include "ui/size_format.h"
@@ -59,13 +60,15 @@ void DrawSummary(const PartList* list) {
   SetColor(0x1F);
   ClearCells(2, SUMMARY_ROW, 79, SUMMARY_ROW);
   double total = Size(CylinderSectors(0, d->lastCylinder), &unit);
-  c_printf_at(3, SUMMARY_ROW, "%s%.2f%s", "總容量：", total, unit);
-  c_printf_at(25, SUMMARY_ROW, "%s%%%-5.1f", "已分配：", Percent(primary, d->lastCylinder + 1.0));
+  c_printf_at(3, SUMMARY_ROW, "%s%.2f%s", Text(PART_SUMMARY_TOTAL), total, unit);
+  c_printf_at(25, SUMMARY_ROW, "%s%%%-5.1f", Text(PART_SUMMARY_ALLOCATED),
+              Percent(primary, d->lastCylinder + 1.0));
   double extSize = extended
                        ? Size(CylinderSectors(list->extStartCylinder, list->extEndCylinder), &unit)
                        : Size(0, &unit);
-  c_printf("%s%.2f%s", "│ 擴充分區：", extSize, unit);
-  c_printf_at(65, SUMMARY_ROW, "%s%%%-5.1f", "已分配：", Percent(logical, extCylinders));
+  c_printf("%s%.2f%s", Text(PART_SUMMARY_EXTENDED), extSize, unit);
+  c_printf_at(65, SUMMARY_ROW, "%s%%%-5.1f", Text(PART_SUMMARY_ALLOCATED),
+              Percent(logical, extCylinders));
 }
 
 // 1 when a partition may be created on the free block.
@@ -96,13 +99,14 @@ const char* RowText(Menu& menu, const PartList* list, const PartInfo& r) {
   long start = static_cast<long>(r.startCylinder), end = static_cast<long>(r.endCylinder);
   if (IsUsed(&r)) {
     const char* name = list->protectiveGpt && r.systemId == TYPE_GPT_PROTECTIVE
-                           ? "GPT 分區表"
+                           ? Text(PART_LIST_GPT_TABLE)
                            : TypeName(r.systemId);
     std::snprintf(text, sizeof text, "%4d %5c %8ld %9ld %10.2f%.2s     %02x     %-18s", r.number,
                   r.boot == ACTIVE ? 3 : ' ', start, end, size, unit, r.systemId & 0xFF, name);
   } else {
     std::snprintf(text, sizeof text, " ??? %5c %8ld %9ld %10.2f%.2s  %9c%-19s",
-                  Creatable(list, r) ? '*' : ' ', start, end, size, unit, ' ', "<未配置>");
+                  Creatable(list, r) ? '*' : ' ', start, end, size, unit, ' ',
+                  Text(PART_LIST_FREE));
   }
   return PoolText(menu, text);
 }
@@ -125,7 +129,7 @@ int DrawRows(Menu& menu, PartList* list, RowTest canSelect, RowShade shade) {
     if (!labelled && IsLogicalLevel(&r) && (i == first || !IsLogicalLevel(&list->entries[i - 1]))) {
       labelled = true;
       SetColor(0x1E);
-      c_printf_at(5, line++, "[邏輯]%65c", ' ');
+      c_printf_at(5, line++, "%s%65c", Text(PART_LIST_LOGICAL), ' ');
       SetColor(0x1F);
     }
     menu.SetItemColor(shade != nullptr ? shade(list, i) : RowColor(r));
@@ -220,7 +224,7 @@ uint16_t LastListKey() {
 int ShowPartitionList(PartList* list, int preselect, int mode, RowTest canSelect, RowShade shade) {
   if (!(mode & LIST_KEEP_FRAME)) DrawToolScreen(1);
   SetColor(0x1F);
-  c_printf_at(4, 4, "  分區  啟動  啟始磁柱  結束磁柱   使用空間   系統ID       系統種類");
+  c_printf_at(4, 4, Text(PART_LIST_HEADING));
   MoveTo(4, 5);
   PutStringTimes("-", 74);
   DrawSummary(list);

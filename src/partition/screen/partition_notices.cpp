@@ -1,6 +1,8 @@
 #include "partition/screen/partition_notices.h"
 
+#include "disk/drives.h"
 #include "partition/partition_list.h"
+#include "text/texts.h"
 #include "ui/error_box.h"
 #include "ui/message_box.h"
 
@@ -22,15 +24,23 @@ void ReportTableProblems(uint16_t bits) {
   }
 }
 
+void ReportTableWriteFailure() {
+  if (gs_WorkDrive != nullptr && (gs_WorkDrive->flags & DRIVE_WRITE_PROTECTED)) {
+    ErrorBox(Text(PART_SAVE_READ_ONLY));
+  } else {
+    ShowError(ERR_TABLE_IO);
+  }
+}
+
 int CheckNoPendingEdit() {
   if (gs_PartList.modified == MODIFIED_NONE) return 0;
-  InfoBox("您必須儲存或放棄目前狀態後才可進行！");
+  InfoBox(Text(PART_SAVE_OR_DISCARD_FIRST));
   return 1;
 }
 
 int CheckTableSavable(const PartList* list) {
   if (list->savable) return 1;
-  InfoBox("分區狀態錯誤拒絕儲存！");
+  InfoBox(Text(PART_SAVE_REFUSED));
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "partition/partition_list.h"
 #include "partition/screen/tool_state.h"
 #include "screen/text_screen.h"
+#include "text/texts.h"
 #include "ui/console_output.h"
 #include "ui/expert_mode.h"
 #include "ui/panels.h"
@@ -34,27 +35,26 @@ void DrawToolScreen(int withGeometry) {
   ClearCells(2, 4, 79, 21);
   ClearCells(2, 23, 12, 23);
   DrawFrame(1, 1, 80, 24, FRAME_DIVIDERS);
-  c_printf_at(3, 2, "硬盤機數：%2d", gs_HardDiskCount);
+  c_printf_at(3, 2, Text(PART_DISK_COUNT), gs_HardDiskCount);
   const DriveInfo* d = gs_WorkDrive;
   if (!withGeometry || d == nullptr) {
     c_printf("%50c", ' ');
   } else {
-    c_printf("   磁柱：%lu   磁頭：%lu   扇區：%lu",
-             static_cast<unsigned long>(d->lastCylinder + 1),
+    c_printf(Text(PART_GEOMETRY), static_cast<unsigned long>(d->lastCylinder + 1),
              static_cast<unsigned long>(d->lastHead + 1),
              static_cast<unsigned long>(d->sectorsPerTrack));
-    c_printf_at(64, 2, "工作硬盤： ");
+    c_printf_at(64, 2, Text(PART_WORK_DISK));
     SetColor(gs_PartList.modified == MODIFIED_NONE ? 0x2F : 0x5F);
     c_printf("%2d ", DiskNumber(d));
     SetColor(0x1F);
   }
   if (gs_ExpertMode) {
     SetColor(0xCF);
-    c_printf_at(56, 2, "專家");
+    c_printf_at(56, 2, Text(PART_EXPERT));
     SetColor(0x1F);
   }
   SetColor(0x4F);
-  c_printf_at(25, 1, "◎ Korvana 分 區 工 具 管 理 介 面  ");
+  c_printf_at(25, 1, Text(PART_TITLE));
   SetColor(0x1F);
-  c_printf_at(4, 23, "訊息列：");
+  c_printf_at(4, 23, Text(PART_MESSAGE_LABEL));
 }

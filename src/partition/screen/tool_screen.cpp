@@ -9,6 +9,7 @@
 #include "partition/screen/partition_notices.h"
 #include "partition/screen/tool_state.h"
 #include "screen/text_screen.h"
+#include "text/texts.h"
 #include "ui/console_output.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
@@ -27,7 +28,7 @@ void TellSpaceBeyondTable(const DriveInfo* drive, int disk) {
   uint32_t bit = uint32_t{1} << (disk - 1);
   if (gs_Tool.toldBeyondTable & bit) return;
   gs_Tool.toldBeyondTable |= bit;
-  InfoBox("硬 盤 超 過 2TB 的 空 間\n無 法 由 分 區 表 定 址 使 用 ！");
+  InfoBox(Text(PART_BEYOND_2TB));
 }
 
 // One chooser item: its text in a slot of the menu's pool.
@@ -36,7 +37,7 @@ const char* DiskItemText(Menu& menu, int number, const DriveInfo* drive, bool fl
   char* text = menu.AllocSpace();
   int n = std::snprintf(text, M_ITEM_SIZE, "  %2d.  ", number);
   if (floppy) {
-    std::snprintf(text + n, M_ITEM_SIZE - n, "   第 一 部 軟 盤 機");
+    std::snprintf(text + n, M_ITEM_SIZE - n, Text(PART_CHOOSER_FLOPPY));
     *enabled = gs_FloppyCount > 0;
   } else if (IsDriveValid(drive)) {
     const char* unit;
@@ -45,7 +46,7 @@ const char* DiskItemText(Menu& menu, int number, const DriveInfo* drive, bool fl
                   static_cast<unsigned long>(drive->lastCylinder + 1), size, unit);
     *enabled = true;
   } else {
-    std::snprintf(text + n, M_ITEM_SIZE - n, "%21s", "< 偵測失敗 >");
+    std::snprintf(text + n, M_ITEM_SIZE - n, "%21s", Text(PART_CHOOSER_FAILED));
     *enabled = false;
   }
   return text;
@@ -60,8 +61,8 @@ int ChooseDisk(int withFloppy, int preselect) {
   int rows = dense ? 14 : 7;
   int spacing = dense ? 1 : 2;
   ClearWorkArea();
-  c_printf_at(3, 4, "硬盤編號   總磁柱       容 量");
-  if (n > rows) c_printf_at(43, 4, "硬盤編號   總磁柱       容 量");
+  c_printf_at(3, 4, Text(PART_CHOOSER_HEADING));
+  if (n > rows) c_printf_at(43, 4, Text(PART_CHOOSER_HEADING));
   MoveTo(3, 5);
   PutStringTimes("-", 76);
   Menu menu(MENU_ANY_CASE | MENU_STAY | MENU_ALWAYS_RUN);
@@ -88,11 +89,11 @@ int SwitchWorkDisk(PartList* list) {
     int choice = 1;
     if (gs_HardDiskCount > 1) {
       DrawToolScreen(0);
-      ShowMessageLine("切 換 到 那 一 部 硬 盤 ？");
+      ShowMessageLine(Text(PART_CHOOSE_DISK));
       choice = ChooseDisk(0, 0);
     }
     if (choice < 1) return SWITCH_CANCELLED;
-    ShowMessageLine("正 在 讀 取 分 區 表， 請 稍 等．．．");
+    ShowMessageLine(Text(PART_READING_TABLES));
     uint16_t problems = ReadPartitionTables(HardDisk(choice), list, 1);
     ShowMessageLine(nullptr);
     // A GPT disk's protective entry fails the MBR's checks; the GPT itself says what it holds.

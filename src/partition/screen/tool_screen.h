@@ -31,7 +31,7 @@ constexpr int SWITCH_ONLY_DISK_INVALID = 0x80;
 int SwitchWorkDisk(PartList* list);
 
 // 1 when nothing was saved (the list may not be written, or the user said no), else the result
-// of SavePartitionTables: 0 saved, 1 cancelled, -1 failed (error 6 has been shown).
+// of SavePartitionTables: 0 saved, 1 cancelled, -1 failed (and said so).
 int OfferSave(PartList* list);
 // The interactive save: 0 saved, 1 cancelled (nothing written), -1 a write failed.
 int SavePartitionTables(PartList* list);

@@ -6,6 +6,7 @@
 #include "partition/screen/tool_state.h"
 #include "partition/tool/tool_dialogs.h"
 #include "screen/text_screen.h"
+#include "text/texts.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"
 #include "ui/error_box.h"
@@ -32,7 +33,7 @@ void DrawResizeFields(const PartInfo& t, bool onStart) {
   field(END_ROW, t.endCylinder, onStart ? 0x1F : 0x3F);
   SetColor(0x1F);
   ClearCells(41, END_ROW, 78, END_ROW);
-  c_printf_at(41, END_ROW, "此分區大小： ");
+  c_printf_at(41, END_ROW, Text(PART_RESIZE_SIZE));
   SetColor(0x3F);
   PrintSize(nullptr, PartSectors(&t, gs_WorkDrive), false);
   SetColor(0x1F);
@@ -47,9 +48,9 @@ void AdjustMenu(PartList* list, int index) {
   bool resizable = extended || p.endCylinder > p.startCylinder;
   DrawPanel(41, 12, 62, 16, nullptr);
   Menu menu(MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY, 0x4F);
-  menu.AddItem(43, 13, "1.  調  整  容  量", resizable);
-  menu.AddItem(43, 14, "2.  移  動  位  置", true);
-  menu.AddItem(43, 15, "3.  調 整 啟 始 面", !extended);
+  menu.AddItem(43, 13, Text(PART_ADJUST_RESIZE), resizable);
+  menu.AddItem(43, 14, Text(PART_ADJUST_MOVE), true);
+  menu.AddItem(43, 15, Text(PART_ADJUST_START_HEAD), !extended);
   int choice = menu.Run(resizable ? 1 : 2);
   if (choice == 1) ResizeDialog(list, index);
   if (choice == 2) MoveDialog(list, index);
@@ -63,17 +64,17 @@ void ResizeDialog(PartList* list, int index) {
   CylinderRange limits = ResizeLimits(list, index);
   if (!IsExtendedType(p.realSystemId)) {
     ClearWorkArea();
-    PrintCentered(11, "為 了 防 止 分 區 內 資 料 被 切 掉");
-    PrintCentered(13, "請 務 必 先 執 行 完 全 的 磁 盤 重 整 程 序");
-    ShowMessageLine("按 任 意 鍵 繼 續．．．．．");
+    PrintCentered(11, Text(PART_RESIZE_DATA_WARNING));
+    PrintCentered(13, Text(PART_RESIZE_DEFRAG));
+    ShowMessageLine(Text(PART_PRESS_ANY_KEY));
     GetKey();
   }
-  ShowMessageLine("[←][→]:調整  [Home]:到磁柱頭  [End]:到磁柱尾  [Enter]:確認");
+  ShowMessageLine(Text(PART_RESIZE_KEYS));
   ClearWorkArea();
-  c_printf_at(16, START_ROW, "啟始磁柱： %lu", static_cast<unsigned long>(p.startCylinder));
-  c_printf_at(16, END_ROW, "結束磁柱： %lu", static_cast<unsigned long>(p.endCylinder));
+  c_printf_at(16, START_ROW, Text(PART_RESIZE_START), static_cast<unsigned long>(p.startCylinder));
+  c_printf_at(16, END_ROW, Text(PART_RESIZE_END), static_cast<unsigned long>(p.endCylinder));
   SetColor(0x9F);
-  PrintCentered(20, " ◎ 按 [Esc] 取消調整，專家模式下可按 [TAB] 調整啟始磁柱 ◎ ");
+  PrintCentered(20, Text(PART_RESIZE_HINT));
   SetColor(0x1F);
   bool onStart = false;
   uint16_t key;
@@ -99,10 +100,10 @@ void ResizeDialog(PartList* list, int index) {
 void StartHeadDialog(PartList* list, int index) {
   if (index < 0 || index >= list->count || !IsUsed(&list->entries[index])) return;
   const PartInfo& p = list->entries[index];
-  WarningBox("請 確 定 有 此 需 要 時 再 使 用 ！");
+  WarningBox(Text(PART_START_HEAD_WARNING));
   uint32_t head = p.startHead;
   for (;;) {
-    ShowMessageLine("按 [Esc]:取消/[+]:調大/[-]:調大/[Enter]:確認： %ld ", static_cast<long>(head));
+    ShowMessageLine(Text(PART_START_HEAD_KEYS), static_cast<long>(head));
     uint16_t key = GetKey();
     if (key == '+') head = StepStartHead(&p, head, 1, list->drive);
     if (key == '-') head = StepStartHead(&p, head, -1, list->drive);

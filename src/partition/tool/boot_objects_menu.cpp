@@ -10,6 +10,7 @@
 #include "partition/screen/tool_screen.h"
 #include "partition/tool/tool_dialogs.h"
 #include "screen/text_screen.h"
+#include "text/texts.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"
 #include "ui/error_box.h"
@@ -26,11 +27,7 @@ constexpr int COUNTER_COLUMN = 9, REMOVAL_COLUMN = 53;
 constexpr int RULE_WIDTH = 50;
 constexpr uint8_t NORMAL_COLOR = 0x1F, KIND_COLOR = 0x1B;
 
-const char* const HEADING = "磁柱位置   磁頭    種類%16s";
-const char* const OTHER_INFO = "其它資訊";
 const char* const COUNTER = "%4ld --- %3ld --- ";
-const char* const SCAN_MESSAGE = "正在搜尋疑似分區的扇區，按 [Esc]:停止，[Enter]:暫停．．．";
-const char* const DONE = "搜 尋 完 畢 ！";
 
 // One scan as the screen and the file show it.
 struct ScanView {
@@ -55,14 +52,14 @@ int Progress(void* context, uint32_t cylinder, uint32_t head) {
   if (!DosKeyPressed()) return SCAN_GO_ON;
   uint16_t key = GetKey();
   if (key == KEY_ESC) {
-    InfoBox("使 用 者 中 斷 ！");
+    InfoBox(Text(PART_OBJECTS_USER_BREAK));
     return SCAN_STOP;
   }
   if (key == KEY_ENTER) {
     if (view->file != nullptr && FileFlush(view->file) != 0) view->fileFailed = true;
-    ShowMessageLine("暫 停！ 按 任 意 鍵 繼 續．．．");
+    ShowMessageLine(Text(PART_OBJECTS_PAUSED));
     GetKey();
-    ShowMessageLine(SCAN_MESSAGE);
+    ShowMessageLine(Text(PART_OBJECTS_SCANNING));
   }
   return SCAN_GO_ON;
 }
@@ -75,25 +72,27 @@ void Found(void* context, const BootObject* object) {
   PrintCounter(view->row, object->cylinder, object->head);
   if (file != nullptr) Output(view, FilePrintf(file, COUNTER, cylinder, head));
   if (object->kind == OBJECT_BOOT_SECTOR) {
-    c_printf("引導扇區 => [ ");
+    c_printf(Text(PART_OBJECTS_BOOT_SECTOR));
     PrintFiltered(0x20, 0x80, object->oemName, sizeof object->oemName, nullptr);
     if (file != nullptr) {
-      Output(view, FilePrintf(file, "引導扇區 => [ "));
+      Output(view, FilePrintf(file, Text(PART_OBJECTS_BOOT_SECTOR)));
       PrintFiltered(0x20, 0x80, object->oemName, sizeof object->oemName, file);
     }
   } else {
-    const char* kind = object->kind == OBJECT_PRIMARY_TABLE ? "主要" : "邏輯";
-    c_printf("分區表   => [ ");
+    const char* kind =
+        Text(object->kind == OBJECT_PRIMARY_TABLE ? PART_OBJECTS_PRIMARY : PART_OBJECTS_LOGICAL);
+    c_printf(Text(PART_OBJECTS_TABLE));
     SetColor(KIND_COLOR);
     c_printf("%s", kind);
     SetColor(NORMAL_COLOR);
-    if (file != nullptr) Output(view, FilePrintf(file, "%s%s", "分區表   => [ ", kind));
+    if (file != nullptr) Output(view, FilePrintf(file, "%s%s", Text(PART_OBJECTS_TABLE), kind));
   }
   c_printf(" ]");
   if (file != nullptr) Output(view, FilePrintf(file, " ]\n"));
   if (object->removal != REMOVAL_NONE) {
-    c_printf_at(REMOVAL_COLUMN, view->row, "%s",
-                object->removal == REMOVAL_DONE ? "︿已刪除︿" : "︿刪除失敗︿");
+    c_printf_at(
+        REMOVAL_COLUMN, view->row, "%s",
+        Text(object->removal == REMOVAL_DONE ? PART_OBJECTS_REMOVED : PART_OBJECTS_NOT_REMOVED));
   }
   if (view->row < LAST_ROW) {
     ++view->row;
@@ -107,7 +106,7 @@ void Found(void* context, const BootObject* object) {
 // file), 0 when the search must not run.
 int OpenReport(ScanView* view, char* name) {
   view->file = nullptr;
-  if (!AskYesNo(BOX_DIALOGUE, "是 否 將 結 果 存 檔 ？")) return 1;
+  if (!AskYesNo(BOX_DIALOGUE, Text(PART_OBJECTS_ASK_FILE))) return 1;
   if (!AskNameToWrite(name, NAME_WIDTH)) {
     NotifyCancelled();
     return 0;
@@ -127,7 +126,7 @@ void WriteReportHead(ScanView* view) {
                           static_cast<unsigned long>(d->lastCylinder + 1),
                           static_cast<unsigned long>(d->lastHead + 1),
                           static_cast<unsigned long>(d->sectorsPerTrack), d->driveNumber - 0x7F));
-  Output(view, FilePrintf(f, HEADING, OTHER_INFO));
+  Output(view, FilePrintf(f, Text(PART_OBJECTS_HEADING), Text(PART_OBJECTS_OTHER)));
   Output(view, FilePrintf(f, "\n"));
   for (int i = 0; i < RULE_WIDTH; ++i) Output(view, FilePutc('-', f) == EOF ? -1 : 0);
   Output(view, FilePrintf(f, "\n"));
@@ -135,7 +134,8 @@ void WriteReportHead(ScanView* view) {
 
 // Ends the report: a write, flush or close that failed loses the file, and says so.
 void CloseReport(ScanView* view, const char* name, bool stopped) {
-  Output(view, FilePrintf(view->file, "\n%s\n", stopped ? "* 使用者中斷 *" : DONE));
+  Output(view, FilePrintf(view->file, "\n%s\n",
+                          Text(stopped ? PART_OBJECTS_FILE_BREAK : PART_OBJECTS_DONE)));
   if (FileSync(view->file) != 0) view->fileFailed = true;
   if (FileClose(view->file) != 0) view->fileFailed = true;
   if (view->fileFailed) {
@@ -146,34 +146,34 @@ void CloseReport(ScanView* view, const char* name, bool stopped) {
 
 void ScanBootObjects(PartList* list) {
   if (list != nullptr && CheckRemovalAllowed(list) != 0) {
-    InfoBox("分 區 表 不 完 整 或 有 錯 誤，\n拒 絕 清 除 殘 餘 開 機 物 件 ！");
+    InfoBox(Text(PART_OBJECTS_TABLE_BAD));
     return;
   }
   char name[NAME_WIDTH + 1] = "";
   ScanView view{nullptr, false, FIRST_ROW, {}};
   if (list == nullptr && !OpenReport(&view, name)) return;
-  int everyHead = AskYesNo(BOX_DIALOGUE, "是 否 搜 尋 磁 柱 的 每 一 個 面 ？");
+  int everyHead = AskYesNo(BOX_DIALOGUE, Text(PART_OBJECTS_ASK_EVERY_HEAD));
 
   DrawToolScreen(1);
-  c_printf_at(7, 4, HEADING, OTHER_INFO);
+  c_printf_at(7, 4, Text(PART_OBJECTS_HEADING), Text(PART_OBJECTS_OTHER));
   MoveTo(3, 5);
   PutStringTimes("-", RULE_WIDTH);
   if (view.file != nullptr) WriteReportHead(&view);
-  ShowMessageLine(SCAN_MESSAGE);
+  ShowMessageLine(Text(PART_OBJECTS_SCANNING));
 
   const ScanObserver observer{Progress, Found, &view};
   int result = ScanBootObjectsOn(gs_WorkDrive, list, everyHead, &observer);
   if (result == SCAN_REFUSED) {
     // The disk changed between the check and the scan's own; nothing was written.
     ShowMessageLine(nullptr);
-    InfoBox("分 區 表 不 完 整 或 有 錯 誤，\n拒 絕 清 除 殘 餘 開 機 物 件 ！");
+    InfoBox(Text(PART_OBJECTS_TABLE_BAD));
   }
   bool stopped = result == SCAN_STOPPED;
   if (view.file != nullptr) CloseReport(&view, name, stopped);
   SetColor(NORMAL_COLOR);
   c_printf_at(COUNTER_COLUMN, view.row, "%16c", ' ');
   if (result == SCAN_DONE) {
-    ShowMessageLine(DONE);
+    ShowMessageLine(Text(PART_OBJECTS_DONE));
     GetKey();
   }
   ShowMessageLine(nullptr);
@@ -185,7 +185,7 @@ void Search(PartList*) {
 
 void Remove(PartList* list) {
   if (CheckNoPendingEdit()) return;
-  if (!AskYesNo(BOX_ATTENTION, "確 定 要 移 除 殘 餘 開 機 物 件？")) {
+  if (!AskYesNo(BOX_ATTENTION, Text(PART_OBJECTS_ASK_REMOVE))) {
     NotifyCancelled();
     return;
   }
@@ -197,7 +197,7 @@ void Reload(PartList* list) {
     ShowError(ERR_NO_EXT);
     return;
   }
-  if (!AskYesNo(BOX_DIALOGUE, "確 定 要 重 新 載 入 邏 輯 分 區？")) {
+  if (!AskYesNo(BOX_DIALOGUE, Text(PART_OBJECTS_ASK_RELOAD))) {
     NotifyCancelled();
     return;
   }
@@ -205,14 +205,14 @@ void Reload(PartList* list) {
 }
 
 struct ObjectCommand {
-  const char* text;
+  TextId text;
   void (*action)(PartList* list);
 };
 
 const ObjectCommand OBJECT_COMMANDS[] = {
-    {"1.   搜  尋  激  活  物  件", Search},
-    {"2.   清  除  殘  餘  物  件", Remove},
-    {"3.   重  載  邏  輯  分  區", Reload},
+    {PART_OBJECTS_SEARCH, Search},
+    {PART_OBJECTS_REMOVE, Remove},
+    {PART_OBJECTS_RELOAD, Reload},
 };
 
 }  // namespace
@@ -221,7 +221,7 @@ void BootObjectsMenu(PartList* list) {
   DrawPanel(23, 10, 54, 14, nullptr);
   Menu menu(MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY, 0x4F);
   int row = 11;
-  for (const ObjectCommand& c : OBJECT_COMMANDS) menu.AddItem(25, row++, c.text, true);
+  for (const ObjectCommand& c : OBJECT_COMMANDS) menu.AddItem(25, row++, Text(c.text), true);
   int choice = menu.Run(1);
   if (choice >= 1) OBJECT_COMMANDS[choice - 1].action(list);
 }

@@ -11,6 +11,7 @@
 #include "partition/screen/tool_screen.h"
 #include "partition/tool/tool_dialogs.h"
 #include "screen/text_screen.h"
+#include "text/texts.h"
 #include "ui/console_output.h"
 #include "ui/input_dialogs.h"
 #include "ui/menu.h"
@@ -29,8 +30,8 @@ int AskKind(const PartList* list) {
   DrawPanel(31, 5, 62, 8, nullptr);
   Menu menu(MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY | MENU_ALWAYS_RUN, 0x4F);
   bool noExtended = list->extStartCylinder == NO_EXTENDED && FindExtended(list) < 0;
-  menu.AddItem(33, 6, "1.   創  建  主  分  區    ", true);
-  menu.AddItem(33, 7, "2.   創  建  擴  充  分  區", noExtended);
+  menu.AddItem(33, 6, Text(PART_CREATE_PRIMARY), true);
+  menu.AddItem(33, 7, Text(PART_CREATE_EXTENDED), noExtended);
   int choice = menu.Run(1);
   if (choice == 1) return KIND_PRIMARY;
   if (choice == 2) return KIND_EXTENDED;
@@ -60,7 +61,7 @@ uint64_t ParseDecimal(const char* text, bool* ok) {
 
 int32_t InputCylinder(int column, int row, const char* label, char* text, uint64_t blockSectors,
                       uint32_t defaultValue, uint32_t minimum, uint32_t maximum) {
-  ShowMessageLine("直 接 按 [ENTER] 取 用  %lu  ！", static_cast<unsigned long>(defaultValue));
+  ShowMessageLine(Text(PART_ENTER_TAKES), static_cast<unsigned long>(defaultValue));
   for (;;) {
     SetColor(0x1F);
     MoveTo(column, row);
@@ -99,7 +100,7 @@ int HasResidualLogicalTable(const PartInfo* record) {
   static uint8_t sector[SECTOR_SIZE];
   if (ReadSectors(PartStartLba(record, gs_WorkDrive), 1, sector) != 0) return 0;
   if (!LooksLikeLogicalTable(sector)) return 0;
-  return AskYesNo(BOX_DIALOGUE, "發 現 殘 存 的 邏 輯 分 區 表，\n是 否 嘗 試 載 入？");
+  return AskYesNo(BOX_DIALOGUE, Text(PART_ASK_LOAD_OLD_LOGICALS));
 }
 
 void CreateDialog(PartList* list, int index) {
@@ -112,19 +113,19 @@ void CreateDialog(PartList* list, int index) {
   }
   uint32_t start = b.startCylinder, end = b.endCylinder;
   bool whole = b.startCylinder == b.endCylinder || list->count >= MAX_PARTS ||
-               AskYesNo(BOX_DIALOGUE, "是 否 配 置 整 塊 區 域 ？");
+               AskYesNo(BOX_DIALOGUE, Text(PART_ASK_WHOLE_BLOCK));
   if (!whole) {
     char text[CYLINDER_WIDTH + 1] = "";
     ShowMessageLine(nullptr);
     ClearWorkArea();
     SetColor(0x1E);
-    c_printf_at(4, 5, "您 可 使 用 +SIZE 的 格 式 輸 入 大 小 (單位： Mbyte)");
+    c_printf_at(4, 5, Text(PART_SIZE_HINT));
     SetColor(0x1F);
     MoveTo(4, 7);
-    PrintSize("每 磁 柱 大 小： ", gs_WorkDrive->sectorsPerCylinder, true);
+    PrintSize(Text(PART_CYLINDER_SIZE), gs_WorkDrive->sectorsPerCylinder, true);
     MoveTo(4, 8);
-    PrintSize("此 塊 區 域 容 量 為 ", PartSectors(&b, list->drive), true);
-    int32_t typed = InputCylinder(4, 9, "輸 入 啟 始 磁 柱", text, PartSectors(&b, list->drive),
+    PrintSize(Text(PART_BLOCK_SIZE), PartSectors(&b, list->drive), true);
+    int32_t typed = InputCylinder(4, 9, Text(PART_ENTER_START), text, PartSectors(&b, list->drive),
                                   b.startCylinder, b.startCylinder, b.endCylinder);
     if (typed < 0) return;
     if (text[0] == '+') {
@@ -138,8 +139,8 @@ void CreateDialog(PartList* list, int index) {
       }
       uint64_t left = CylinderSectors(start, b.endCylinder);
       MoveTo(4, 12);
-      PrintSize("此 塊 區 域 容 量 為 ", left, true);
-      typed = InputCylinder(4, 13, "輸 入 結 束 磁 柱", text, left, b.endCylinder,
+      PrintSize(Text(PART_BLOCK_SIZE), left, true);
+      typed = InputCylinder(4, 13, Text(PART_ENTER_END), text, left, b.endCylinder,
                             start == 0 ? 1 : start, b.endCylinder);
       if (typed < 0) return;
       end = static_cast<uint32_t>(typed);
@@ -147,10 +148,10 @@ void CreateDialog(PartList* list, int index) {
     ShowMessageLine(nullptr);
   }
   if (kind == KIND_PRIMARY && start > CHS_LAST_CYLINDER) {
-    WarningBox("此 分 區 啟 始 磁 柱 超 過 1023 ，\n有 些 作 業 系 統 可 能 無 法 激 活");
+    WarningBox(Text(PART_START_BEYOND_1023));
   }
   if (CreatePartition(list, index, start, end, kind) != 0) {
-    InfoBox("此 區 域 無 法 配 置 這 種 分 區 ！");
+    InfoBox(Text(PART_CANNOT_CREATE));
     return;
   }
   if (kind == KIND_EXTENDED) {
@@ -158,7 +159,7 @@ void CreateDialog(PartList* list, int index) {
     if (!IsExtendedType(list->entries[r].realSystemId) && r + 1 < list->count) ++r;
     if (HasResidualLogicalTable(&list->entries[r])) {
       ReloadLogicals(list);
-    } else if (AskYesNo(BOX_DIALOGUE, "是 否 繼 續 創 建 邏 輯 分 區 ？")) {
+    } else if (AskYesNo(BOX_DIALOGUE, Text(PART_ASK_MORE_LOGICALS))) {
       CreateDialog(list, list->primaryLevelCount);
     }
   }

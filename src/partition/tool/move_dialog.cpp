@@ -14,6 +14,7 @@
 #include "partition/screen/tool_screen.h"
 #include "partition/tool/tool_dialogs.h"
 #include "screen/text_screen.h"
+#include "text/texts.h"
 #include "ui/console_output.h"
 #include "ui/error_box.h"
 #include "ui/menu.h"
@@ -28,8 +29,8 @@ int AskDirection(const PartList* list, int index) {
   bool previous = CanMove(list, index, MOVE_TO_PREVIOUS);
   DrawPanel(7, 14, 38, 17, nullptr);
   Menu menu(MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY, 0x4F);
-  menu.AddItem(9, 15, "1.  向 前 方 的 分 區 貼 緊", previous);
-  menu.AddItem(9, 16, "2.  向 後 方 的 分 區 貼 緊", CanMove(list, index, MOVE_TO_NEXT));
+  menu.AddItem(9, 15, Text(PART_MOVE_TO_PREVIOUS), previous);
+  menu.AddItem(9, 16, Text(PART_MOVE_TO_NEXT), CanMove(list, index, MOVE_TO_NEXT));
   int choice = menu.Run(previous ? 1 : 2);
   return choice == 1 ? MOVE_TO_PREVIOUS : choice == 2 ? MOVE_TO_NEXT : 0;
 }
@@ -75,8 +76,7 @@ bool CopiesOntoItself(const PartInfo& old, const PartInfo& p) {
 // after all, N goes on without.
 bool OfferUndoAgain() {
   for (;;) {
-    int key = WarningBox("搬 移 中 若 斷 電 或 被 中 止 ，\n分 區 的 資 料 將 會 遺 失 ！",
-                         "創 建 UNDO 檔 ？ [Enter]是   [N]否");
+    int key = WarningBox(Text(PART_MOVE_RISK), Text(PART_MOVE_ASK_UNDO));
     if (key == KEY_ENTER || key == 'Y' || key == 'y') return true;
     if (key == 'N' || key == 'n') return false;
   }
@@ -88,8 +88,8 @@ void ReportCopyFailure(const DataMove& m) {
     return;
   }
   char text[96];
-  std::snprintf(text, sizeof text, "%s\n共 %lu 個 區 塊 搬 移 失 敗 ！",
-                ERROR_MESSAGES[ERR_DRIVE_IO], static_cast<unsigned long>(m.failedChunks));
+  std::snprintf(text, sizeof text, Text(PART_MOVE_FAILED_BLOCKS), ERROR_MESSAGES[ERR_DRIVE_IO],
+                static_cast<unsigned long>(m.failedChunks));
   ErrorBox(text);
 }
 
@@ -107,7 +107,7 @@ void MoveWithData(PartList* list, int index, const PartList& before, const PartI
     return;
   }
   if (RunDataMove(&m) != 0) {
-    ShowError(ERR_TABLE_IO);
+    ReportTableWriteFailure();
     list->modified = MODIFIED_LAYOUT;
   } else {
     list->modified = MODIFIED_NONE;
@@ -121,9 +121,9 @@ void MoveDialog(PartList* list, int index) {
   if (index < 0 || index >= list->count || !IsUsed(&list->entries[index])) return;
   int direction = AskDirection(list, index);
   if (direction == 0) return;
-  bool withData = AskYesNo(BOX_DIALOGUE, "分區內的資料也要跟著移動嗎？ ");
+  bool withData = AskYesNo(BOX_DIALOGUE, Text(PART_ASK_MOVE_DATA));
   if (withData) {
-    if (!AskYesNo(BOX_ATTENTION, "您 確 定 要 進 行 分 區 搬 移？")) {
+    if (!AskYesNo(BOX_ATTENTION, Text(PART_ASK_MOVE))) {
       NotifyCancelled();
       return;
     }
@@ -147,12 +147,11 @@ uint32_t MovePartitionData(const PartInfo& old, PartList* list, int index) {
   uint32_t target = PartStartLba(&p, list->drive);
   if (source == target) return 0;
   ClearWorkArea();
-  PrintCentered(9, "．．．現 在 正 進 行 分 區 資 料 搬 移 中．．．");
+  PrintCentered(9, Text(PART_MOVING));
   SetColor(0x4F);
-  PrintCentered(12, "警 告！ 請 絕 對 不 要 重 新 開 機 或 關 閉 電 源");
+  PrintCentered(12, Text(PART_MOVING_WARNING));
   SetColor(0x1F);
-  c_printf_at(10, 18, "＜ 磁 柱  %05lu 移 至 磁 柱  %05lu， 計 有  %05lu  個 磁 柱 ＞",
-              static_cast<unsigned long>(old.startCylinder),
+  c_printf_at(10, 18, Text(PART_MOVING_CYLINDERS), static_cast<unsigned long>(old.startCylinder),
               static_cast<unsigned long>(p.startCylinder),
               static_cast<unsigned long>(PartCylinders(&p)));
   uint32_t failed = 0;

@@ -7,12 +7,14 @@
 #include "partition/mbr_code.h"
 #include "partition/partition_edit.h"
 #include "partition/screen/gpt_view.h"
+#include "partition/screen/partition_notices.h"
 #include "partition/screen/tool_screen.h"
 #include "partition/screen/tool_state.h"
 #include "partition/tool/tool_dialogs.h"
 #include "screen/text_screen.h"
 #include "sector_editor/sector_editor.h"
 #include "surface/surface_test.h"
+#include "text/texts.h"
 #include "ui/console_input.h"
 #include "ui/console_output.h"
 #include "ui/error_box.h"
@@ -28,8 +30,8 @@ namespace {
 // ---- The partition menu: one record of the list.
 
 struct RowCommand {
-  const char* text;
-  const char* otherText;  // shown instead when the record's state says so (see Other)
+  TextId text;
+  TextId otherText;  // shown instead when the record's state says so (see Other)
   bool (*allowed)(const PartList* list, const PartInfo& r);
   void (*action)(PartList* list, int index);
 };
@@ -72,7 +74,7 @@ void Retype(PartList* list, int index) {
   SystemIdDialog(list, index);
 }
 void Delete(PartList* list, int index) {
-  if (AskYesNo(BOX_DIALOGUE, "確 定 要 刪 除 此 分 區 ？")) DeletePartition(list, index);
+  if (AskYesNo(BOX_DIALOGUE, Text(PART_ASK_DELETE))) DeletePartition(list, index);
 }
 void Swap(PartList* list, int index) {
   SwapDialog(list, index);
@@ -98,16 +100,16 @@ void DosTools(PartList* list, int index) {
 }
 
 const RowCommand ROW_COMMANDS[] = {
-    {"1. 創建分區", nullptr, CanCreate, Create},
-    {"2. 設定活動", "2. 取消活動", CanActivate, Activate},
-    {"3. 系統ＩＤ", nullptr, Used, Retype},
-    {"4. 刪除分區", nullptr, Used, Delete},
-    {"5. 調整分區", nullptr, Used, AdjustMenu},
-    {"6. 互換分區", nullptr, CanSwap, Swap},
-    {"7. 檢驗分區", nullptr, Anything, Verify},
-    {"8. 傾印扇區", nullptr, Anything, Dump},
-    {"9. 隱藏分區", "9. 解除隱藏", CanHide, Hide},
-    {"0. DOS 工具", nullptr, IsFat, DosTools},
+    {PART_MENU_CREATE, TEXT_COUNT, CanCreate, Create},
+    {PART_MENU_ACTIVATE, PART_MENU_DEACTIVATE, CanActivate, Activate},
+    {PART_MENU_SYSTEM_ID, TEXT_COUNT, Used, Retype},
+    {PART_MENU_DELETE, TEXT_COUNT, Used, Delete},
+    {PART_MENU_ADJUST, TEXT_COUNT, Used, AdjustMenu},
+    {PART_MENU_SWAP, TEXT_COUNT, CanSwap, Swap},
+    {PART_MENU_VERIFY, TEXT_COUNT, Anything, Verify},
+    {PART_MENU_DUMP, TEXT_COUNT, Anything, Dump},
+    {PART_MENU_HIDE, PART_MENU_UNHIDE, CanHide, Hide},
+    {PART_MENU_DOS_TOOLS, TEXT_COUNT, IsFat, DosTools},
 };
 
 // Whether item i shows its other text for the record.
@@ -120,7 +122,7 @@ bool Other(int i, const PartInfo& r) {
 // ---- The tools menu: the whole disk.
 
 struct DiskCommand {
-  const char* text;
+  TextId text;
   bool (*allowed)(const PartList* list);
   void (*action)(PartList* list);
 };
@@ -136,7 +138,7 @@ bool SeveralDisks(const PartList*) {
 }
 
 void ResetTable(PartList* list) {
-  if (!AskYesNo(BOX_DIALOGUE, "確 定 要 重 置 分 區 表 ？")) return;
+  if (!AskYesNo(BOX_DIALOGUE, Text(PART_ASK_RESET))) return;
   // The disk keeps its GPT until the save has been told about it; the GPT read stays, given up
   // for the table that the user makes now.
   uint16_t gpt = list->protectiveGpt;
@@ -158,14 +160,14 @@ void Fat32(PartList* list) {
 }
 
 void Rebuild(PartList*) {
-  if (!AskYesNo(BOX_ATTENTION, "確定要重建目前工作盤的 ＭＢＲ ？")) {
+  if (!AskYesNo(BOX_ATTENTION, Text(PART_ASK_REBUILD_MBR))) {
     NotifyCancelled();
     return;
   }
   if (RebuildMbr(gs_WorkDrive) == 0) {
-    InfoBox("重 製 完 成 ！");
+    InfoBox(Text(PART_MBR_REBUILT));
   } else {
-    ShowError(ERR_TABLE_IO);
+    ReportTableWriteFailure();
   }
 }
 
@@ -180,7 +182,7 @@ void Undo(PartList* list) {
 void Save(PartList* list) {
   int result = SavePartitionTables(list);
   if (result == 0) list->modified = MODIFIED_NONE;
-  if (result < 0) ShowError(ERR_TABLE_IO);
+  if (result < 0) ReportTableWriteFailure();
 }
 
 void Switch(PartList* list) {
@@ -196,11 +198,11 @@ void BootObjects(PartList* list) {
 }
 
 const DiskCommand DISK_COMMANDS[] = {
-    {"1. 傾印扇區內容", Always, SectorDump},   {"2. 重置分區資料", Always, ResetTable},
-    {"3. 硬盤表面測試", Always, Surface},      {"4. 處理開機物件", Always, BootObjects},
-    {"5. 專家模式切換", Always, ToggleExpert}, {"6. 支 援 FAT32", Always, Fat32},
-    {"7. 重建 ＭＢＲ", Always, Rebuild},       {"8. 備份及回存", Always, Undo},
-    {"9. 儲 存 分 區", Savable, Save},         {"0. 切換工作硬盤", SeveralDisks, Switch},
+    {PART_TOOLS_DUMP, Always, SectorDump},     {PART_TOOLS_RESET, Always, ResetTable},
+    {PART_TOOLS_SURFACE, Always, Surface},     {PART_TOOLS_BOOT_OBJECTS, Always, BootObjects},
+    {PART_TOOLS_EXPERT, Always, ToggleExpert}, {PART_TOOLS_FAT32, Always, Fat32},
+    {PART_TOOLS_REBUILD_MBR, Always, Rebuild}, {PART_TOOLS_UNDO, Always, Undo},
+    {PART_TOOLS_SAVE, Savable, Save},          {PART_TOOLS_SWITCH, SeveralDisks, Switch},
 };
 
 constexpr uint16_t PANEL_MENU_FLAGS = MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY;
@@ -215,7 +217,7 @@ void PartitionMenu(PartList* list, int row) {
   Menu menu(PANEL_MENU_FLAGS, 0x4F);
   int i = 0;
   for (const RowCommand& c : ROW_COMMANDS) {
-    menu.AddItem(65, 3 + 2 * i, Other(i, r) ? c.otherText : c.text,
+    menu.AddItem(65, 3 + 2 * i, Text(Other(i, r) ? c.otherText : c.text),
                  c.action != nullptr && c.allowed(list, r));
     ++i;
   }
@@ -233,7 +235,7 @@ void ToolsMenu(PartList* list) {
   Menu menu(PANEL_MENU_FLAGS, 0x4F);
   int i = 0;
   for (const DiskCommand& c : DISK_COMMANDS) {
-    menu.AddItem(5, 3 + 2 * i, c.text, c.action != nullptr && c.allowed(list));
+    menu.AddItem(5, 3 + 2 * i, Text(c.text), c.action != nullptr && c.allowed(list));
     ++i;
   }
   int choice = menu.Run(gs_Tool.toolsMenuItem);
@@ -244,9 +246,9 @@ void ToolsMenu(PartList* list) {
 
 int AskFat32() {
   ClearWorkArea();
-  PrintCentered(11, "假如新創建的分區容量 ＞＝５１２ＭＢ 將設定為 FAT32 檔案系統");
-  PrintCentered(14, "但是較早期的 Windows 95、 NT 及 MS-DOS 或一些磁盤工具將不支援該分區");
-  int yes = AskYesNoOnLine("要 使 用 FAT32 檔 案 系 統 嗎 ？ ");
+  PrintCentered(11, Text(PART_FAT32_RULE));
+  PrintCentered(14, Text(PART_FAT32_CAVEAT));
+  int yes = AskYesNoOnLine(Text(PART_ASK_FAT32));
   ShowMessageLine(nullptr);
   return yes;
 }

@@ -7,6 +7,7 @@
 #include "partition/screen/tool_state.h"
 #include "partition/tool/tool_dialogs.h"
 #include "sector_editor/sector_editor.h"
+#include "text/texts.h"
 #include "ui/message_box.h"
 #include "ui/panels.h"
 
@@ -22,7 +23,7 @@ int PartitionTool(PartList* list) {
   if (switched == SWITCH_CANCELLED) return 0;
   if (switched == SWITCH_ONLY_DISK_INVALID) return -1;
   for (;;) {
-    ShowMessageLine("[Esc]:回激活管理選單， [TAB]:功能選單， [\x18][\x19] \x11\xD9:處理分區");
+    ShowMessageLine(Text(PART_TOOL_KEYS));
     DrawToolScreen(1);
     int row = ShowPartitionList(list, 0, 0, AnyRow);
     if (row > 0) {
@@ -35,7 +36,7 @@ int PartitionTool(PartList* list) {
     }
     if (list->modified == MODIFIED_NONE) break;
     if (OfferSave(list) == 0) break;
-    if (AskYesNo(BOX_DIALOGUE, "是 否 要 離 開 分 區 工 具 ？")) break;
+    if (AskYesNo(BOX_DIALOGUE, Text(PART_ASK_LEAVE))) break;
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 #include "partition/partition_edit.h"
 #include "partition/screen/tool_screen.h"
 #include "partition/tool/tool_dialogs.h"
+#include "text/texts.h"
 #include "ui/error_box.h"
 #include "ui/message_box.h"
 #include "ui/panels.h"
@@ -21,7 +22,7 @@ int DangerCheck(const PartList* list, const PartInfo& r) {
       !HasBootSignature(&r, list->drive)) {
     return 1;
   }
-  return AskYesNo(BOX_DIALOGUE, "置換此分區於儲存時會有危險，您確定要進行？");
+  return AskYesNo(BOX_DIALOGUE, Text(PART_SWAP_RISK));
 }
 
 }  // namespace
@@ -31,7 +32,7 @@ void SwapDialog(PartList* list, int index) {
   if (!DangerCheck(list, list->entries[index])) return;
   int16_t number = list->entries[index].number;
   ClearWorkArea();
-  ShowMessageLine("編 號 %d 分 區 欲 和 那 個 分 區 互 換 ？", number);
+  ShowMessageLine(Text(PART_SWAP_WITH), number);
   gs_SwapLevelLow = number < 5 ? 1 : 5;
   gs_SwapLevelHigh = number < 5 ? 4 : MAX_PARTS;
   int row = ShowPartitionList(list, index + 1, LIST_KEEP_FRAME, SameLevel);
@@ -44,7 +45,7 @@ void SwapDialog(PartList* list, int index) {
   if (!DangerCheck(list, list->entries[partner])) return;
   if (partner != index) {
     if (CheckSwap(list, index, partner) != 0) {
-      InfoBox("互 換 後 邏 輯 分 區 表 將 無 處 可 放 ！");
+      InfoBox(Text(PART_SWAP_NO_ROOM));
       return;
     }
     SwapNumbers(list, index, partner);

@@ -8,6 +8,7 @@
 #include "partition/screen/tool_state.h"
 #include "partition/tool/tool_dialogs.h"
 #include "screen/text_screen.h"
+#include "text/texts.h"
 #include "ui/console_output.h"
 #include "ui/error_box.h"
 #include "ui/input_dialogs.h"
@@ -42,7 +43,7 @@ void SystemIdDialog(PartList* list, int index) {
   for (;;) {
     std::snprintf(text, sizeof text, "%02X", p->systemId & 0xFF);
     SetColor(0x1F);
-    c_printf_at(3, 24, "輸 入 系 統 ＩＤ 代 碼： ");
+    c_printf_at(3, 24, Text(PART_ENTER_SYSTEM_ID));
     uint16_t key = InputLine(text, 2, INPUT_ESCAPE | INPUT_HEX | INPUT_EDIT);
     if (key == KEY_ESC) return;
     if (text[0] != '\0') break;
@@ -54,7 +55,7 @@ void SystemIdDialog(PartList* list, int index) {
   if (result == SET_TYPE_EXT_EXISTS) {
     ShowError(ERR_EXT_EXISTS);
   } else if (result == SET_TYPE_BAD_START) {
-    InfoBox("此 分 區 的 位 置 不 能 作 為 擴 充 分 區 ！");
+    InfoBox(Text(PART_NOT_EXTENDED_HERE));
   } else if (result == SET_TYPE_BECAME_EXTENDED) {
     int found = FindByNumber(list, number);
     if (found > 0 && HasResidualLogicalTable(&list->entries[found - 1])) ReloadLogicals(list);
