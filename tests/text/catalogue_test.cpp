@@ -11,7 +11,7 @@ namespace {
 
 struct Entry {
   const char* id;
-  const char* zh;
+  const char8_t* zh;
   const char* en;
   int cells;  // the field's width; 0: that of the Chinese
 };
@@ -52,7 +52,7 @@ TEST(TextCatalogue, EnglishFitsAndTakesTheSameArguments) {
 #include "text/catalogue.h"
 #undef TEXT
 #undef TEXT_FIELD
-      {"", "", "", 0}};
+      {"", u8"", "", 0}};
   for (const Entry& e : entries) {
     std::string zh(reinterpret_cast<const char*>(e.zh));
     std::vector<int> zhWidths = LineWidths(zh), enWidths = LineWidths(e.en);
