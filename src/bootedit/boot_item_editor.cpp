@@ -7,6 +7,7 @@
 #include "bootedit/menu_state.h"
 #include "partition/screen/partition_notices.h"
 #include "partition/screen/tool_screen.h"
+#include "text/texts.h"
 #include "ui/console_output.h"
 #include "ui/expert_mode.h"
 #include "ui/input_dialogs.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-constexpr const char* FLOPPY_NAME = "[第一部軟盤機]";
-constexpr const char* DISK_PROMPT = "所 要 激 活 的 是 第 幾 部 磁 盤？ ";
-constexpr const char* PARTITION_PROMPT = "所 要 激 活 的 是 那 一 個 分 區？ ";
 constexpr uint8_t FIRST_HARD_DISK = 0x80;
 // A read that found one of these cannot give a partition to start.
 constexpr uint16_t FATAL_PROBLEMS =
@@ -45,7 +43,7 @@ void RestoreMenuArea() {
 // Steps 1-5 of the guided edit: the disk and the partition of copy from the lists. False when
 // cancelled; the page stays covered and is redrawn in full by the main loop.
 bool ChooseFromLists(BootItem* copy, bool isNew, PartList* list) {
-  ShowMessageLine("%s", DISK_PROMPT);
+  ShowMessageLine("%s", Text(EDIT_ASK_BOOT_DISK));
   // Line 1 is the floppy, line k + 1 hard disk k.
   int preselect = isNew ? 2 : copy->bootDrive < FIRST_HARD_DISK ? 1 : DiskNumber(*copy) + 1;
   int choice = ChooseDisk(1, preselect);
@@ -61,7 +59,7 @@ bool ChooseFromLists(BootItem* copy, bool isNew, PartList* list) {
   uint16_t problems = ReadPartitionTables(HardDisk(disk), list, 0);
   if (problems != 0) ReportTableProblems(problems);
   if (problems & FATAL_PROBLEMS) return false;
-  ShowMessageLine("%s", PARTITION_PROMPT);
+  ShowMessageLine("%s", Text(EDIT_ASK_BOOT_PARTITION));
   int at = isNew ? 1 : FindByNumber(list, copy->partition);
   int row = ShowPartitionList(list, at > 0 ? at : 1, 0, UsedRow);
   if (row < 1) return false;
@@ -87,7 +85,7 @@ bool IsBlank(const char* text) {
 }
 
 bool InputDescription(BootItem* copy, int number) {
-  ShowMessageLine("請 輸 入 選 單 說 明(英文)， 按 [Esc] 取 消");
+  ShowMessageLine("%s", Text(EDIT_ASK_DESCRIPTION));
   do {
     MoveTo(10, Row(number));
     if (InputLine(copy->description, DESCRIPTION_SIZE - 1,
@@ -100,8 +98,8 @@ bool InputDescription(BootItem* copy, int number) {
 
 // Expert mode: disk and partition typed in, unchecked.
 bool InputNumbers(BootItem* copy, bool isNew, int number) {
-  ShowMessageLine("%s", DISK_PROMPT);
-  c_printf("(0 = %s)", FLOPPY_NAME);
+  ShowMessageLine("%s", Text(EDIT_ASK_BOOT_DISK));
+  c_printf("(0 = %s)", Text(EDIT_FLOPPY_NAME));
   uint32_t disk = isNew ? 0 : static_cast<uint32_t>(DiskNumber(*copy));
   MoveTo(29, Row(number));
   if (InputNumber(&disk, 0, 99, 2, INPUT_ESCAPE | (isNew ? 0 : INPUT_EDIT)) == KEY_ESC) {
@@ -111,7 +109,7 @@ bool InputNumbers(BootItem* copy, bool isNew, int number) {
     copy->bootDrive = 0;
     return true;
   }
-  ShowMessageLine("%s", PARTITION_PROMPT);
+  ShowMessageLine("%s", Text(EDIT_ASK_BOOT_PARTITION));
   uint32_t partition = copy->partition;
   MoveTo(37, Row(number));
   if (InputNumber(&partition, 1, 99, 2, INPUT_ESCAPE | (isNew ? 0 : INPUT_EDIT)) == KEY_ESC) {
@@ -138,7 +136,7 @@ int EditBootItem(BootItem* entries, PartList* list, int number) {
     ShowPageAgain(entries, &copy, number);
   }
   if (guided && isNew && copy.bootDrive == 0) {
-    std::snprintf(copy.description, sizeof copy.description, "%s", FLOPPY_NAME);
+    std::snprintf(copy.description, sizeof copy.description, "%s", Text(EDIT_FLOPPY_NAME));
   } else if (!InputDescription(&copy, number)) {
     return -1;
   }

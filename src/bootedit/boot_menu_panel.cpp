@@ -4,6 +4,7 @@
 
 #include "disk/drives.h"
 #include "screen/text_screen.h"
+#include "text/texts.h"
 #include "ui/console_output.h"
 
 namespace {
@@ -43,25 +44,25 @@ void DrawBootMenuPanel(const BootItem* entries, int count) {
   char value[12];
   const char* defaultText = value;
   if (menu.lastIsDefault) {
-    defaultText = "前次選擇";
+    defaultText = Text(EDIT_PANEL_LAST_CHOICE);
   } else if (menu.defaultItem == 0) {
-    defaultText = "尚未設定";
+    defaultText = Text(EDIT_PANEL_NO_DEFAULT);
   } else {
     std::snprintf(value, sizeof value, "%d", menu.defaultItem);
   }
-  c_printf_at(53, 4, "%-16s%-11s", "默認開機選項：", defaultText);
+  c_printf_at(53, 4, "%-16s%-11s", Text(EDIT_PANEL_DEFAULT), defaultText);
   char seconds[12];
   const char* timerText = seconds;
   if (menu.timer == -1) {
-    timerText = "不計時";
+    timerText = Text(EDIT_PANEL_NO_COUNTDOWN);
   } else if (menu.timer == 0) {
-    timerText = "不等待";
+    timerText = Text(EDIT_PANEL_NO_WAIT);
   } else {
     std::snprintf(seconds, sizeof seconds, "%d", menu.timer);
   }
-  c_printf_at(53, 5, "%-16s%-11s", "開機數秒設定：", timerText);
-  c_printf_at(53, 6, "軟式磁盤機數：%3d  部", gs_FloppyCount);
-  c_printf_at(53, 7, "硬式磁盤機數：%3d  部", gs_HardDiskCount);
+  c_printf_at(53, 5, "%-16s%-11s", Text(EDIT_PANEL_TIMER), timerText);
+  c_printf_at(53, 6, Text(EDIT_PANEL_FLOPPIES), gs_FloppyCount);
+  c_printf_at(53, 7, Text(EDIT_PANEL_HARD_DISKS), gs_HardDiskCount);
   for (int n = 1; n <= count; ++n) {
     MoveTo(8, n + 6);
     DrawBootItemLine(entries, n, nullptr, false);

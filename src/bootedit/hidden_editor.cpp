@@ -6,6 +6,7 @@
 #include "bootedit/item_picker.h"
 #include "bootedit/menu_state.h"
 #include "partition/screen/tool_screen.h"
+#include "text/texts.h"
 #include "ui/console_output.h"
 #include "ui/panels.h"
 
@@ -37,16 +38,16 @@ uint8_t Shade(const PartList* list, int index) {
 
 void ShowCount() {
   if (gs_Count < MAX_HIDDEN_REFS) {
-    c_printf_at(69, 23, "  隱藏: %-2d", gs_Count);
+    c_printf_at(69, 23, Text(EDIT_HIDDEN_COUNT), gs_Count);
   } else {
-    c_printf_at(69, 23, "  數量已滿");
+    c_printf_at(69, 23, "%s", Text(EDIT_HIDDEN_FULL));
   }
 }
 
 }  // namespace
 
 void EditHiddenPartitions(BootItem* entries, PartList* list) {
-  ShowMessageLine("請 選 擇 欲 設 定 之 選 項 (ESC:取消)");
+  ShowMessageLine("%s", Text(EDIT_ASK_HIDDEN_ENTRY));
   int number = PickBootItem(entries, 1);
   if (number == 0) return;
   gs_RedrawMain = 1;
@@ -61,7 +62,7 @@ void EditHiddenPartitions(BootItem* entries, PartList* list) {
       // A disk that could not be read has been reported; the only one would fail again.
       if (SwitchWorkDisk(list) != 0) break;
       DrawToolScreen(1);
-      ShowMessageLine("[Esc]:設定完成， [TAB]:切換硬盤， [\x18][\x19]\x11\xD9 :設定/取消");
+      ShowMessageLine("%s", Text(EDIT_HIDDEN_KEYS));
       preselect = 1;
     }
     ShowCount();

@@ -11,6 +11,7 @@
 #include "partition/partition_edit.h"
 #include "partition/screen/partition_notices.h"
 #include "partition/screen/tool_screen.h"
+#include "text/texts.h"
 #include "ui/console_output.h"
 #include "ui/error_box.h"
 #include "ui/menu.h"
@@ -23,7 +24,6 @@ namespace {
 
 enum Target { TO_PARTITION = 1, TO_MBR, TO_FLOPPY };
 constexpr uint16_t TYPE_OS2_BOOT_MANAGER = 0x0A;
-constexpr const char* INTRO = "欲 安 裝 到 ";
 
 struct Choice {
   InstallRecord record;
@@ -49,7 +49,7 @@ int UsableRow(const PartList* list, int index) {
 }
 
 bool ChooseFloppy(Choice* c) {
-  c->disk = AskFloppyNumber("安 裝 在 第 幾 部 軟 盤？ ");
+  c->disk = AskFloppyNumber(Text(EDIT_ASK_INSTALL_FLOPPY));
   if (c->disk < 1) return false;
   c->record.drive = FloppyDrive(c->disk);
   c->record.installTarget = TARGET_FLOPPY;
@@ -58,7 +58,7 @@ bool ChooseFloppy(Choice* c) {
 }
 
 bool ChooseMbr(Choice* c) {
-  c->disk = AskHardDisk("欲 安 裝 到 那 部 硬 盤 ？");
+  c->disk = AskHardDisk(Text(EDIT_ASK_INSTALL_DISK));
   if (c->disk < 1) return false;
   c->record.drive = HardDisk(c->disk);
   c->record.installTarget = TARGET_MBR;
@@ -67,7 +67,7 @@ bool ChooseMbr(Choice* c) {
 }
 
 bool ChoosePartition(Choice* c, PartList* list) {
-  c->disk = AskHardDisk("欲 安 裝 到 那 部 硬 盤 ？");
+  c->disk = AskHardDisk(Text(EDIT_ASK_INSTALL_DISK));
   if (c->disk < 1) return false;
   c->record.drive = HardDisk(c->disk);
   uint16_t problems = ReadPartitionTables(c->record.drive, list, 1);
@@ -85,7 +85,7 @@ bool ChoosePartition(Choice* c, PartList* list) {
     ShowError(ERR_NO_PRIMARY_SLOT);
     return false;
   }
-  ShowMessageLine("安 裝 到 那 個 分 區 ？");
+  ShowMessageLine("%s", Text(EDIT_ASK_INSTALL_PARTITION));
   c->row = ShowPartitionList(list, 0, 0, UsableRow) - 1;
   if (c->row < 0) return false;
   const PartInfo& r = list->entries[c->row];
@@ -101,8 +101,8 @@ bool ChoosePartition(Choice* c, PartList* list) {
 int AskPlacement() {
   DrawPanel(26, 9, 52, 15, nullptr);
   Menu menu(MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY | MENU_ALWAYS_RUN, 0x4F);
-  menu.AddItem(30, 11, "1) 向 前 方 貼 緊 ", true);
-  menu.AddItem(30, 13, "2) 向 後 後 貼 緊 ", true);
+  menu.AddItem(30, 11, Text(EDIT_PLACE_FRONT), true);
+  menu.AddItem(30, 13, Text(EDIT_PLACE_BACK), true);
   int choice = menu.Run(1);
   return choice == 1 || choice == 2 ? choice : 0;
 }
@@ -162,13 +162,12 @@ bool ConfirmHardDisk(InstallRecord* record) {
       ShowError(ERR_INSTALL_SPACE);
       return false;
     }
-    if (LooksLikeLinuxLoader(sector) &&
-        !AskYesNo(BOX_WARNING, "發現疑似 LILO 程式在安裝區，繼續嗎？")) {
+    if (LooksLikeLinuxLoader(sector) && !AskYesNo(BOX_WARNING, Text(EDIT_LILO_FOUND))) {
       NotifyCancelled();
       return false;
     }
   }
-  if (!AskYesNo(BOX_DIALOGUE, "確 定 要 進 行 安 裝 ？")) {
+  if (!AskYesNo(BOX_DIALOGUE, Text(EDIT_CONFIRM_INSTALL))) {
     NotifyCancelled();
     return false;
   }
@@ -187,13 +186,14 @@ void ShowProgress(int sectorsLeft) {
 void ShowDescription(const Choice& c) {
   switch (c.record.installTarget) {
     case TARGET_FLOPPY:
-      ShowMessageLine("%s　第 %d 部軟盤機", INTRO, c.disk);
+      ShowMessageLine(Text(EDIT_TARGET_FLOPPY), Text(EDIT_INSTALL_TO), c.disk);
       break;
     case TARGET_MBR:
-      ShowMessageLine("%s　第 %d 部硬盤的 MBR", INTRO, c.disk);
+      ShowMessageLine(Text(EDIT_TARGET_MBR), Text(EDIT_INSTALL_TO), c.disk);
       break;
     default:
-      ShowMessageLine("%s　第 %d 部硬盤， 第 %d 個分區", INTRO, c.disk, c.record.installTarget);
+      ShowMessageLine(Text(EDIT_TARGET_PARTITION), Text(EDIT_INSTALL_TO), c.disk,
+                      c.record.installTarget);
       break;
   }
 }
@@ -201,7 +201,7 @@ void ShowDescription(const Choice& c) {
 void Report(int result) {
   switch (result) {
     case INSTALL_OK:
-      InfoBox("啟 動 管 理 程 式 安 裝 完 畢 ！");
+      InfoBox(Text(EDIT_INSTALL_DONE));
       break;
     case INSTALL_TABLE_FAILED:
       ShowError(ERR_TABLE_IO);
@@ -217,11 +217,11 @@ void Report(int result) {
 
 // Everything up to the write: false when the install does not go ahead.
 bool Prepare(Choice* c, PartList* list) {
-  ShowMessageLine("%s", INTRO);
+  ShowMessageLine("%s", Text(EDIT_INSTALL_TO));
   bool hardDisk = gs_HardDiskCount > 0;
-  const RowItem items[] = {{27, "1) 硬盤分區[ID20h]", hardDisk},
-                           {49, "2) ＭＢＲ", hardDisk},
-                           {62, "3) 軟盤", gs_FloppyCount > 0}};
+  const RowItem items[] = {{27, EDIT_PLACE_PARTITION, hardDisk},
+                           {49, EDIT_PLACE_MBR, hardDisk},
+                           {62, EDIT_PLACE_FLOPPY, gs_FloppyCount > 0}};
   int target = ChooseOnMessageRow(items, 3);
   if (target < 1) return false;
   // Reading a disk's tables replaces the list.
@@ -245,7 +245,7 @@ bool Prepare(Choice* c, PartList* list) {
   DrawBootMenuPanel(gs_MenuBlock.items, gs_MenuBlock.menu.itemCount);
   ShowDescription(*c);
   if (c->record.installTarget == TARGET_FLOPPY) {
-    if (!AskYesNo(BOX_WARNING, "這 張 磁 盤 的 資 料 將 被 破 壞 ！\n仍 確 定 要 進 行 安 裝 ？")) {
+    if (!AskYesNo(BOX_WARNING, Text(EDIT_FLOPPY_WARNING))) {
       NotifyCancelled();
       return false;
     }
@@ -268,7 +268,7 @@ void InstallBootManager(PartList* list) {
     if (c.tablesRead) *list = c.fresh;
     return;
   }
-  ShowMessageLine("正 在 進 行 安 裝， 請 稍 候．．．");
+  ShowMessageLine("%s", Text(EDIT_INSTALLING));
   int result = WriteBootManager(&c.record);
   ShowMessageLine(nullptr);
   Report(result);

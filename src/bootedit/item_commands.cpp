@@ -5,6 +5,7 @@
 #include "bootedit/boot_menu_panel.h"
 #include "bootedit/item_picker.h"
 #include "bootedit/item_rules.h"
+#include "text/texts.h"
 #include "ui/message_box.h"
 #include "ui/panels.h"
 
@@ -32,7 +33,7 @@ int ModifyBootItem(BootItem* entries, PartList* list) {
 int DeleteBootItem(BootItem* entries) {
   int number = PickBootItem(entries, 1);
   if (number == 0) return -1;
-  if (!AskYesNo(BOX_DIALOGUE, "確 定 要 刪 除 此 開 機 選 項 ？")) return -1;
+  if (!AskYesNo(BOX_DIALOGUE, Text(EDIT_CONFIRM_DELETE))) return -1;
   RemoveItem(&Header(), entries, number);
   return 0;
 }
@@ -51,10 +52,10 @@ int InsertBootItem(BootItem* entries, PartList* list) {
 }
 
 int MoveBootItem(BootItem* entries) {
-  ShowMessageLine("搬 移 那 一 個 選 項 ？");
+  ShowMessageLine("%s", Text(EDIT_ASK_MOVE_FROM));
   int from = PickBootItem(entries, 1);
   if (from == 0) return -1;
-  ShowMessageLine("搬 移 到 那 一 個 選 項 位 置 ？");
+  ShowMessageLine("%s", Text(EDIT_ASK_MOVE_TO));
   int to = PickBootItem(entries, from);
   if (to == 0 || to == from) return -1;
   MoveItem(&Header(), entries, from, to);

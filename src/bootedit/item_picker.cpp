@@ -49,7 +49,7 @@ int PickBootItem(const BootItem* entries, int initial) {
 int PickChoice(const Choice* choices, int count) {
   ShowMessageLine(nullptr);
   Menu menu(MENU_WRAP | MENU_ANY_CASE | MENU_HOT_ACCEPT | MENU_STAY);
-  for (int i = 0; i < count; ++i) menu.AddItem(choices[i].column, 23, choices[i].text, true);
+  for (int i = 0; i < count; ++i) menu.AddItem(choices[i].column, 23, Text(choices[i].text), true);
   int chosen = menu.Run(1);
   return chosen > 0 ? chosen : 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bootmgr/boot_menu.h"
+#include "text/texts.h"
 
 // Lets the user point at one of the menu's entries, highlighting initial first: the 1-based
 // entry, or 0 after Esc. A hot letter only moves the bar; keys that end the menu without a choice
@@ -10,7 +11,7 @@
 int PickBootItem(const BootItem* entries, int initial);
 
 struct Choice {
-  const char* text;
+  TextId text;
   int column;
 };
 // The choices on row 23, the message line cleared first: the 1-based choice, or 0 when none was

@@ -6,6 +6,7 @@
 #include "bootmgr/menu_files.h"
 #include "partition/screen/partition_notices.h"
 #include "partition/screen/tool_screen.h"
+#include "text/texts.h"
 #include "ui/error_box.h"
 #include "ui/panels.h"
 
@@ -29,13 +30,13 @@ int FromFile() {
 // chosen or the tables could not be read.
 int ChoosePartition(PartList* list, DriveInfo** drive, uint32_t* lba) {
   if (CheckNoPendingEdit()) return 1;
-  int disk = AskHardDisk("讀 取 那 部 硬 盤 ？");
+  int disk = AskHardDisk(Text(EDIT_ASK_LOAD_DISK));
   if (disk < 1) return 1;
   *drive = HardDisk(disk);
   uint16_t problems = ReadPartitionTables(*drive, list, 1);
   if (problems != 0) ReportTableProblems(problems);
   if (problems & TABLE_UNREADABLE) return -1;
-  ShowMessageLine("讀 取 那 個 分 區 ？");
+  ShowMessageLine("%s", Text(EDIT_ASK_LOAD_PARTITION));
   int row = ShowPartitionList(list, 0, 0, BootManagerPartition);
   if (row < 1) return 1;
   *lba = PartStartLba(&list->entries[row - 1], list->drive);
@@ -45,12 +46,12 @@ int ChoosePartition(PartList* list, DriveInfo** drive, uint32_t* lba) {
 }  // namespace
 
 int LoadMenuFrom(PartList* list) {
-  ShowMessageLine("讀 取 來 源 ");
+  ShowMessageLine("%s", Text(EDIT_LOAD_FROM));
   bool hardDisk = gs_HardDiskCount > 0;
-  const RowItem items[] = {{26, "1) 硬盤分區[ID20h]", hardDisk},
-                           {48, "2) ＭＢＲ", hardDisk},
-                           {61, "3) 軟盤", gs_FloppyCount > 0},
-                           {72, "4) 檔案", true}};
+  const RowItem items[] = {{26, EDIT_PLACE_PARTITION, hardDisk},
+                           {48, EDIT_PLACE_MBR, hardDisk},
+                           {61, EDIT_PLACE_FLOPPY, gs_FloppyCount > 0},
+                           {72, EDIT_PLACE_FILE, true}};
   int source = ChooseOnMessageRow(items, 4);
   if (source < 1) return 1;
   if (source == FROM_FILE) return FromFile();
@@ -58,11 +59,11 @@ int LoadMenuFrom(PartList* list) {
   DriveInfo* drive = nullptr;
   uint32_t lba = 0;
   if (source == FROM_FLOPPY || !hardDisk) {
-    int floppy = AskFloppyNumber("讀 取 第 幾 部 軟 盤？ ");
+    int floppy = AskFloppyNumber(Text(EDIT_ASK_LOAD_FLOPPY));
     if (floppy < 1) return 1;
     drive = FloppyDrive(floppy);
   } else if (source == FROM_MBR) {
-    int disk = AskHardDisk("讀 取 那 部 硬 盤 ？");
+    int disk = AskHardDisk(Text(EDIT_ASK_LOAD_DISK));
     if (disk < 1) return 1;
     drive = HardDisk(disk);
   } else {

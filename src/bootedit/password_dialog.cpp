@@ -8,6 +8,7 @@
 #include "bootedit/advanced_settings.h"
 #include "bootedit/item_picker.h"
 #include "bootedit/item_settings.h"
+#include "text/texts.h"
 #include "ui/error_box.h"
 #include "ui/input_dialogs.h"
 #include "ui/message_box.h"
@@ -18,10 +19,10 @@ namespace {
 enum { SET_SYSTEM = 1, CLEAR_SYSTEM = 2, SET_ENTRY = 3, CLEAR_ENTRY = 4 };
 
 constexpr Choice CHOICES[] = {
-    {"1)設定系統密碼", 13},
-    {"2)清除系統密碼", 30},
-    {"3)設定單項密碼", 47},
-    {"4)清除單項密碼", 64},
+    {EDIT_PASSWORD_SET_SYSTEM, 13},
+    {EDIT_PASSWORD_CLEAR_SYSTEM, 30},
+    {EDIT_PASSWORD_SET_ENTRY, 47},
+    {EDIT_PASSWORD_CLEAR_ENTRY, 64},
 };
 
 // Bytes from the host's random source, which is seeded before the console can start.
@@ -37,10 +38,10 @@ bool RandomBytes(uint8_t* bytes, int size) {
 // password, or two different ones (reported).
 bool AskNewPassword(char* plain) {
   char again[PASSWORD_LEN + 1] = {};
-  ShowMessageLine("請 輸 入 密 碼 ：");
+  ShowMessageLine("%s", Text(EDIT_ASK_PASSWORD));
   if (InputLine(plain, PASSWORD_LEN, INPUT_ESCAPE | INPUT_PASSWORD) == KEY_ESC) return false;
   if (plain[0] == '\0') return false;
-  ShowMessageLine("再 輸 入 一 次 ：");
+  ShowMessageLine("%s", Text(EDIT_ASK_PASSWORD_AGAIN));
   if (InputLine(again, PASSWORD_LEN, INPUT_ESCAPE | INPUT_PASSWORD) == KEY_ESC) return false;
   if (std::strcmp(plain, again) != 0) {
     ShowError(ERR_MISMATCH);
@@ -61,14 +62,14 @@ int SetPasswords(BootItem* entries) {
     block = &entries[number - 1].password;
   }
   if (choice == CLEAR_SYSTEM || choice == CLEAR_ENTRY) {
-    InfoBox(ClearPasswordBlock(block) ? "完 成 解 除 通 行 碼 ！" : "尚 未 設 定 通 行 碼 ！");
+    InfoBox(Text(ClearPasswordBlock(block) ? EDIT_PASSWORD_CLEARED : EDIT_NO_PASSWORD));
     return 0;
   }
   char plain[PASSWORD_LEN + 1] = {};
   if (!AskNewPassword(plain)) return 0;
   uint8_t salt[PASSWORD_SALT_SIZE];
   if (!PasswordSalt(salt, RandomBytes)) {
-    InfoBox("無 法 取 得 亂 數 ！");
+    InfoBox(Text(EDIT_NO_RANDOM));
     return 0;
   }
   SetPasswordBlock(block, plain, salt);

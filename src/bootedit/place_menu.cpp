@@ -20,7 +20,7 @@ int ChooseOnMessageRow(const RowItem* items, int count) {
     if (items[i].enabled) first = i + 1;
   }
   for (int i = 0; i < count; ++i) {
-    menu.AddItem(items[i].column, MESSAGE_ROW, items[i].text, items[i].enabled);
+    menu.AddItem(items[i].column, MESSAGE_ROW, Text(items[i].text), items[i].enabled);
   }
   return menu.Run(first > 0 ? first : 1);
 }

@@ -2,9 +2,11 @@
 // the message row, and the number of a floppy drive or a hard disk.
 #pragma once
 
+#include "text/texts.h"
+
 struct RowItem {
   int column;
-  const char* text;
+  TextId text;
   bool enabled;
 };
 

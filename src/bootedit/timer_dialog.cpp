@@ -2,6 +2,7 @@
 #include "bios/keyboard.h"
 #include "bootedit/advanced_settings.h"
 #include "bootedit/item_picker.h"
+#include "text/texts.h"
 #include "ui/input_dialogs.h"
 #include "ui/panels.h"
 
@@ -10,9 +11,9 @@ namespace {
 enum { FIXED_DEFAULT = 1, LAST_CHOICE = 2, NO_DEFAULT = 3 };
 
 constexpr Choice CHOICES[] = {
-    {"1) 固定默認 ", 13},
-    {"2) 儲存上次開機 ", 29},
-    {"3) 清除默認 ", 49},
+    {EDIT_DEFAULT_FIXED, 13},
+    {EDIT_DEFAULT_LAST, 29},
+    {EDIT_DEFAULT_NONE, 49},
 };
 
 }  // namespace
@@ -29,11 +30,11 @@ void SetDefaultAndTimer(BootItem* entries) {
   }
   int picked = 0;
   if (choice == FIXED_DEFAULT) {
-    ShowMessageLine("請 選 擇 默 認 開 機 選 項 (ESC:取消)");
+    ShowMessageLine("%s", Text(EDIT_ASK_DEFAULT_ENTRY));
     picked = PickBootItem(entries, 1);
     if (picked == 0) return;
   }
-  ShowMessageLine("請 輸 入 開 機 等 待 秒 數 (0:不等待，1-99)？ ");
+  ShowMessageLine("%s", Text(EDIT_ASK_SECONDS));
   uint32_t seconds = 0;
   if (InputNumber(&seconds, 0, 99, 2, INPUT_ESCAPE | INPUT_EMPTY_IS_MIN) == KEY_ESC) return;
   menu.lastIsDefault = choice == LAST_CHOICE ? 1 : 0;

@@ -4,6 +4,7 @@
 #include "bootedit/item_settings.h"
 #include "bootedit/menu_state.h"
 #include "screen/text_screen.h"
+#include "text/texts.h"
 #include "ui/console_input.h"
 #include "ui/panels.h"
 
@@ -13,7 +14,7 @@ void RecordVirtualKeys(BootItem* entries) {
   BootItem* item = &entries[number - 1];
   int count = 0;
   for (;;) {
-    ShowMessageLine("現 在 請 開 始 輸 入 按 鍵 或 組 合 鍵 (Alt-Z:結束)： %d ", count);
+    ShowMessageLine(Text(EDIT_RECORD_KEYS), count);
     uint16_t word = BiosGetKey();
     if (word == KEYSTROKE_ALT_Z) break;
     if (!AddVirtualKey(item, &count, word)) Beep();
