@@ -6,11 +6,14 @@ _korvana() {
       COMPREPLY=($(compgen -f -- "$cur"))
       compopt -o filenames 2>/dev/null
       return ;;
+    --lang)
+      COMPREPLY=($(compgen -W "en zh" -- "$cur"))
+      return ;;
     --geometry|--bad-sectors)
       COMPREPLY=()
       return ;;
   esac
   COMPREPLY=($(compgen -W "--disk --floppy --geometry --no-extensions --read-only --bad-sectors
-    --window --keys --screenshot --help --version /q /mbr /undo /?" -- "$cur"))
+    --window --keys --screenshot --lang --help --version /q /mbr /undo /?" -- "$cur"))
 }
 complete -F _korvana korvana
