@@ -1,6 +1,7 @@
 // The screen of the virtual PC as files: the VGA picture as a PNG and the character cells as
 // UTF-8 text (25 lines; a Big5 pair that has a glyph and shows it on the screen is one wide
-// character, every other byte its code page 437 character; trailing blanks removed).
+// character, every other byte its code page 437 character, a cell left showing half of a wide
+// character a blank; trailing blanks removed).
 #pragma once
 
 #include <cstdint>

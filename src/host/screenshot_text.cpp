@@ -1,5 +1,6 @@
 // The character cells as text: Big5 pairs drawn from their glyph become one wide character
-// (converted with iconv), every other byte its BIOS font character.
+// (converted with iconv), every other byte its BIOS font character, and a cell that still shows
+// half of a wide character written over a blank.
 #include <iconv.h>
 
 #include "host/screenshot.h"
@@ -14,8 +15,9 @@ const GlyphRecord* GlyphOf(uint16_t pair) {
   return glyph != nullptr ? glyph : SearchGlyphs(ConsoleGlyphs, ConsoleGlyphCount, pair);
 }
 
-// Whether the glyph rows of one cell show bits in the foreground colour of attr.
-bool CellShows(int x, int y, uint8_t attr, const uint8_t* rows) {
+// Whether the glyph rows of one cell show bits in the foreground colour of attr: those of the
+// rows every step bytes from rows on.
+bool CellShows(int x, int y, uint8_t attr, const uint8_t* rows, int step) {
   int fg = attr & 0x0F;
   if (fg == attr >> 4) return true;  // nothing to tell apart
   for (int row = 0; row < GLYPH_ROWS; ++row) {
@@ -25,7 +27,7 @@ bool CellShows(int x, int y, uint8_t attr, const uint8_t* rows) {
       uint8_t b = vpc::PlaneByte(plane, offset);
       bits &= (fg >> plane & 1) != 0 ? b : static_cast<uint8_t>(~b);
     }
-    if (bits != rows[row * 2]) return false;
+    if (bits != rows[row * step]) return false;
   }
   return true;
 }
@@ -38,7 +40,17 @@ bool DrawnWide(int x, int y, uint16_t pair) {
   if (glyph == nullptr) return false;
   uint8_t leftAttr = static_cast<uint8_t>(ScreenCells[y][x] >> 8);
   uint8_t rightAttr = static_cast<uint8_t>(ScreenCells[y][x + 1] >> 8);
-  return CellShows(x, y, leftAttr, glyph->rows) && CellShows(x + 1, y, rightAttr, glyph->rows + 1);
+  return CellShows(x, y, leftAttr, glyph->rows, 2) &&
+         CellShows(x + 1, y, rightAttr, glyph->rows + 1, 2);
+}
+
+// The character of a cell that is no part of a wide character. A box drawn across a wide
+// character writes over one of its cells and leaves the other half of the glyph on the screen,
+// with its byte in the cell: that half shows no character, so it reads as a blank.
+char32_t NarrowChar(int x, int y, uint16_t cell) {
+  uint8_t b = static_cast<uint8_t>(cell);
+  bool shown = CellShows(x, y, static_cast<uint8_t>(cell >> 8), &vpc::BIOS_FONT[b * 16], 1);
+  return shown ? static_cast<char32_t>(CP437_UNICODE[b]) : U' ';
 }
 
 // The Unicode character of a Big5 pair; 0 when iconv does not know it.
@@ -95,7 +107,7 @@ std::vector<ScreenChar> DecodeScreenRow(int row) {
         }
       }
     }
-    chars.push_back({static_cast<char32_t>(CP437_UNICODE[b]), attr, 1});
+    chars.push_back({NarrowChar(x, row, cells[x]), attr, 1});
   }
   return chars;
 }

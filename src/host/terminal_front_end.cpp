@@ -1,7 +1,8 @@
 // The terminal front end: the character cells on the terminal through ncursesw, each in the 16
-// colours of its attribute, and the terminal's keys as BIOS keystrokes. The terminal is in raw
-// mode, so Ctrl-C is a key (the program's Ctrl-Break), not a signal; a signal that ends the
-// process gives the terminal back as it was first.
+// colours of its attribute (centred on a terminal larger than the screen), and the terminal's
+// keys as BIOS keystrokes. The terminal is in raw mode, so Ctrl-C is a key (the program's
+// Ctrl-Break), not a signal; a signal that ends the process gives the terminal back as it was
+// first.
 #include <curses.h>
 #include <langinfo.h>
 #include <unistd.h>
@@ -136,6 +137,8 @@ class TerminalFrontEnd : public FrontEnd {
   bool cursorOn_ = false;
   int cursorX_ = -1;
   int cursorY_ = -1;
+  int top_ = 0;  // where the screen starts on the terminal
+  int left_ = 0;
 };
 
 TerminalFrontEnd* TerminalFrontEnd::running_;
@@ -244,6 +247,11 @@ void TerminalFrontEnd::Show(bool everything) {
   }
   if (tooSmall_) everything = true;
   tooSmall_ = false;
+  int top = (LINES - SCREEN_ROWS) / 2;
+  int left = (COLS - SCREEN_COLUMNS) / 2;
+  if (top != top_ || left != left_) everything = true;
+  top_ = top;
+  left_ = left;
   bool cursorOn = (gs_CursorState & CURSOR_ENABLED) != 0;
   bool cursorSame =
       cursorOn == cursorOn_ && (!cursorOn || (cursorX_ == gs_CursorX && cursorY_ == gs_CursorY));
@@ -290,6 +298,7 @@ void TerminalFrontEnd::ShowTooSmall() {
   refresh();
 }
 
+// Row and column of the screen, wherever the screen stands on the terminal.
 void TerminalFrontEnd::PutCell(int row, int column, wchar_t ch, uint8_t attr) {
   attr_t attrs;
   short pair;
@@ -297,7 +306,7 @@ void TerminalFrontEnd::PutCell(int row, int column, wchar_t ch, uint8_t attr) {
   wchar_t text[2] = {ch, 0};
   cchar_t cell;
   setcchar(&cell, text, attrs, pair, nullptr);
-  mvadd_wch(row, column, &cell);
+  mvadd_wch(top_ + row, left_ + column, &cell);
 }
 
 // The program's text cursor where it is, while it is on.
@@ -306,7 +315,7 @@ void TerminalFrontEnd::PlaceCursor() {
   cursorX_ = gs_CursorX;
   cursorY_ = gs_CursorY;
   curs_set(cursorOn_ ? 1 : 0);
-  if (cursorOn_) move(cursorY_, cursorX_);
+  if (cursorOn_) move(top_ + cursorY_, left_ + cursorX_);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 //
 // Closing the window (or SIGINT / SIGTERM, which SDL turns into the same request) types Ctrl-C:
 // the program's Ctrl-Break, which ends it through its normal way out unless it is in a part that
-// must not be cut short. A bell flashes the picture, since SDL has no beep.
+// must not be cut short. A bell flashes the picture, since SDL has no beep. What SDL and the
+// libraries under it would say on their own stays unsaid: the front end's messages tell the user
+// what went wrong, with SDL's error.
 #include <SDL.h>
 
 #include <deque>
@@ -28,6 +30,29 @@ constexpr size_t PICTURE_PIXELS = vpc::VGA_WIDTH * vpc::VGA_HEIGHT;
 bool ShowsNothing(const char* driver) {
   return driver != nullptr &&
          (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
+// SDL's log, which would otherwise go to standard error.
+void DropSdlMessage(void*, int, SDL_LogPriority, const char*) {}
+
+// libwayland finds a compositor's socket in XDG_RUNTIME_DIR unless WAYLAND_DISPLAY is a path or
+// WAYLAND_SOCKET an open socket. Without any of them SDL's Wayland driver cannot connect, and
+// libwayland says so on standard error; unless a driver was asked for, SDL tries only the others.
+void SkipUnreachableWayland() {
+  if (SDL_getenv("SDL_VIDEODRIVER") != nullptr || SDL_getenv("WAYLAND_SOCKET") != nullptr) return;
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  const char* display = SDL_getenv("WAYLAND_DISPLAY");
+  if ((runtime != nullptr && runtime[0] == '/') || (display != nullptr && display[0] == '/')) {
+    return;
+  }
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* name = SDL_GetVideoDriver(i);
+    if (SDL_strcmp(name, "wayland") == 0) continue;
+    if (!drivers.empty()) drivers += ',';
+    drivers += name;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
 // The picture goes straight into the window's surface, converted through the 16 colours and
@@ -71,6 +96,8 @@ WindowFrontEnd* WindowFrontEnd::running_;
 // Without a display SDL falls back on a driver that shows nothing; unless that was asked for
 // (SDL_VIDEODRIVER), the window could never be seen and its keys never typed.
 bool WindowFrontEnd::Start(std::string& message) {
+  SDL_LogSetOutputFunction(DropSdlMessage, nullptr);
+  SkipUnreachableWayland();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     message = std::string("cannot open a window: ") + SDL_GetError();
     return false;

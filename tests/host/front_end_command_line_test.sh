@@ -69,6 +69,17 @@ refused "cannot open a window" --disk "$dir/disk.img" --window
 # Left to choose, SDL falls back on a driver that shows nothing: no window that nobody can see.
 unset SDL_VIDEODRIVER
 refused "cannot open a window: no display to show it on" --disk "$dir/disk.img" --window
+# Without XDG_RUNTIME_DIR no Wayland compositor can be reached, and the libraries under SDL
+# would say so themselves: standard error holds the console's own line alone.
+(
+  unset XDG_RUNTIME_DIR
+  "$korvana" --disk "$dir/disk.img" --window >"$dir/out" 2>"$dir/err" </dev/null
+)
+if [ "$(wc -l <"$dir/err")" -eq 1 ] && grep -q "^korvana: cannot open a window" "$dir/err"; then
+  passed=$((passed + 1))
+else
+  fail "korvana --window without XDG_RUNTIME_DIR: more than its own message on stderr"
+fi
 export SDL_VIDEODRIVER=x11
 
 if run 3 --disk "$dir/disk.img" --keys "$dir/empty.keys" --screenshot "$dir/shot.png"; then

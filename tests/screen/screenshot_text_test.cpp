@@ -49,4 +49,23 @@ TEST_F(ScreenshotTextTest, RowsShowWideCharactersOnlyWhereTheScreenDrawsThem) {
   EXPECT_EQ(text.substr(0, 4), "\n\n\n ");
 }
 
+// A box drawn across wide characters covers one cell of each and leaves the other half of its
+// glyph on the screen: no character shows that half.
+TEST_F(ScreenshotTextTest, HalfOfAWideCharacterLeftByABoxIsABlank) {
+  SetColor(0x1F);
+  GotoXY(2, 3);
+  PutString("磁柱：X");
+  GotoXY(3, 3);
+  PutChar(0xBA);  // over the right half of the first character
+  GotoXY(6, 3);
+  PutChar(0xBB);  // over the left half of the last one
+  GotoXY(0, 0);
+
+  EXPECT_EQ(ScreenRowText(3), Utf8(u8"   ║柱╗ X"));
+  std::vector<ScreenChar> chars = DecodeScreenRow(3);
+  ASSERT_GT(chars.size(), 7u);
+  EXPECT_EQ(chars[2].attr, 0x1F);
+  EXPECT_EQ(chars[6].attr, 0x1F);
+}
+
 }  // namespace

@@ -217,6 +217,21 @@ def probe_session(checks, probe, golden):
                                                                      MENU_ROWS)),
                       "the screen did not come back at 80x25:\n" + pane.text())
 
+        # On a larger terminal the screen stands in the middle, rows and columns.
+        pane.tmux("resize-window", "-t", "t", "-x", "101", "-y", "32")
+        centred = lambda: [line[10:] for line in pane.lines()[3:]]
+        checks.expect(pane.wait_for(lambda: not misplaced_characters(golden, centred(),
+                                                                     MENU_ROWS)),
+                      "the screen is not centred on 101x32:\n" + pane.text())
+        checks.expect(all(not line[:10].strip() for line in pane.lines()[:31]) and
+                      not "".join(pane.lines()[:3] + pane.lines()[28:31]).strip(),
+                      "characters outside the centred screen:\n" + pane.text())
+        expect_colours(checks, pane, {(10, 27): 0x4F, (10, 3): 0x36}, "colours when centred")
+        pane.tmux("resize-window", "-t", "t", "-x", "80", "-y", "25")
+        checks.expect(pane.wait_for(lambda: not misplaced_characters(golden, pane.lines(),
+                                                                     MENU_ROWS)),
+                      "the screen did not come back to the corner at 80x25:\n" + pane.text())
+
         pane.keys("F5")
         if checks.expect(pane.wait_text("確 定 要 暫 時 回 到 DOS"), "F5 asked nothing"):
             pane.keys("y")
@@ -389,6 +404,18 @@ def console_sessions(checks, korvana):
                     checks.expect(pane.wait_for(lambda: session.without_spinner(pane.lines()) ==
                                                 main_menu),
                                   "the main menu did not come back as it was:\n" + pane.text())
+                # The tools menu's box covers the left half of the "：" after "磁柱" (a disk
+                # without a table: an error box first): the other half shows as a blank.
+                pane.keys("P")
+                pane.wait_text("無效的硬盤分區表")
+                pane.keys("Enter")
+                pane.wait_text("訊息列")
+                pane.keys("Tab")
+                if checks.expect(pane.wait_text("1. 傾印扇區內容"), "no tools menu:\n" + pane.text()):
+                    checks.expect(pane.lines()[1].startswith("║ ╔══════════════════╗ 32 "),
+                                  "half of a wide character under a box: " + pane.lines()[1])
+                pane.keys("Escape", "Escape")
+                pane.wait_text("Q.  結 束 離 開")
             pane.keys("C-c")
             checks.expect(pane.wait_text("exited 0") and "Bye Bye!" in pane.text(),
                           "Ctrl-C did not end the console:\n" + pane.text())
