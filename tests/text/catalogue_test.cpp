@@ -1,5 +1,6 @@
-// Every entry of the text catalogue: the English fits where the Chinese fits (no line wider,
-// or no wider than the field it is written for), and both forms take the same printf arguments.
+// Every entry of the text catalogue and of the boot-time kernel's texts: the English fits where
+// the Chinese fits (no line wider, or no wider than the field it is written for), and both forms
+// take the same printf arguments.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +12,7 @@ namespace {
 
 struct Entry {
   const char* id;
-  const char* zh;
+  const char8_t* zh;
   const char* en;
   int cells;  // the field's width; 0: that of the Chinese
 };
@@ -50,9 +51,10 @@ TEST(TextCatalogue, EnglishFitsAndTakesTheSameArguments) {
 #define TEXT(id, zh, en) {#id, u8##zh, en, 0},
 #define TEXT_FIELD(id, zh, en, cells) {#id, u8##zh, en, cells},
 #include "text/catalogue.h"
+#include "text/kernel_texts.h"
 #undef TEXT
 #undef TEXT_FIELD
-      {"", "", "", 0}};
+      {"", u8"", "", 0}};
   for (const Entry& e : entries) {
     std::string zh(reinterpret_cast<const char*>(e.zh));
     std::vector<int> zhWidths = LineWidths(zh), enWidths = LineWidths(e.en);
