@@ -39,7 +39,8 @@ struct __attribute__((packed)) BootMenu {
   uint32_t codeLba;
   uint32_t dataLba;
   PasswordBlock systemPassword;
-  uint8_t reserved[8];
+  uint8_t language;  // of the boot screens' texts: LANGUAGE_ZH (text/language.h) or LANGUAGE_EN
+  uint8_t reserved[7];
 };
 static_assert(sizeof(BootMenu) == 37, "boot menu header layout");
 

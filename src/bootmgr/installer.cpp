@@ -12,6 +12,7 @@
 #include "embedded/LOADER_IMAGE.h"
 #include "partition/mbr_code.h"
 #include "partition/partition_save.h"
+#include "text/texts.h"
 
 // The data block fills its sectors without reaching the code behind them.
 static_assert(KERNEL_DATA_SIZE <= BOOT_DATA_SECTORS * 512, "the kernel's data block");
@@ -44,7 +45,8 @@ int WritePiece(InstallRecord* record, uint32_t lba, const uint8_t* bytes, uint32
   return 0;
 }
 
-// The header fields of the install, in the boot menu that is about to be written.
+// The header fields of the install, in the boot menu that is about to be written: the boot
+// screens speak the language of the console that installs them.
 void FillHeader(const InstallRecord& record, uint32_t start) {
   BootMenu& menu = gs_MenuBlock.menu;
   menu.loadDrive = static_cast<uint8_t>(record.drive->driveNumber);
@@ -53,6 +55,7 @@ void FillHeader(const InstallRecord& record, uint32_t start) {
   menu.codeSectors = static_cast<uint8_t>(BootCodeSectors());
   menu.dataLba = start + 1;
   menu.codeLba = start + 1 + BOOT_DATA_SECTORS;
+  menu.language = gs_Language;
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ constexpr int CopyText(char* dest, const char* text) {
 }
 
 // The offset inside the block of one of its texts.
-#define TEXT_OFFSET(field) static_cast<uint16_t>(__builtin_offsetof(KernelData, texts.field))
+constexpr uint16_t TextOffset(KernelTextId id) {
+  return static_cast<uint16_t>(__builtin_offsetof(KernelData, texts) + KERNEL_TEXT_PLACES.at[id]);
+}
 
 constexpr KernelData MakeKernelData() {
   KernelData d{};
@@ -31,26 +33,15 @@ constexpr KernelData MakeKernelData() {
   d.menuBlock.menu.timer = -1;
   d.countdown = -1;
 
-  KernelTexts& t = d.texts;
-  CopyText(t.headingEntry, TEXT_HEADING_ENTRY);
-  CopyText(t.headingSystem, TEXT_HEADING_SYSTEM);
-  CopyText(t.keyHelp, TEXT_KEY_HELP);
-  CopyText(t.bootFailure, TEXT_BOOT_FAILURE);
-  CopyText(t.passwordPrompt, TEXT_PASSWORD_PROMPT);
-  CopyText(t.wrongPassword, TEXT_WRONG_PASSWORD);
-  CopyText(t.title, TEXT_TITLE);
-  CopyText(t.unknownType, TEXT_UNKNOWN_TYPE);
-  CopyText(t.floppy, TEXT_FLOPPY);
-  CopyText(t.noBackupId, TEXT_NO_BACKUP_ID);
-  CopyText(t.notBootable, TEXT_NOT_BOOTABLE);
-  CopyText(t.hidden, TEXT_HIDDEN);
+  for (int id = 0; id < KERNEL_TEXT_COUNT; ++id) {
+    CopyText(d.texts + KERNEL_TEXT_PLACES.at[id], KERNEL_TEXTS_ZH[id]);
+  }
 
-  uint16_t unknown = TEXT_OFFSET(unknownType);
-  for (int i = 0; i < TYPE_NAME_COUNT; ++i) d.typeNames[i] = unknown;
-  for (uint8_t id : HIDDEN_TYPE_IDS) d.typeNames[id] = TEXT_OFFSET(hidden);
-  d.typeNames[STATUS_FLOPPY] = TEXT_OFFSET(floppy);
-  d.typeNames[STATUS_NO_BACKUP_ID] = TEXT_OFFSET(noBackupId);
-  d.typeNames[STATUS_NOT_BOOTABLE] = TEXT_OFFSET(notBootable);
+  for (int i = 0; i < TYPE_NAME_COUNT; ++i) d.typeNames[i] = TextOffset(KERNEL_UNKNOWN_TYPE);
+  for (uint8_t id : HIDDEN_TYPE_IDS) d.typeNames[id] = TextOffset(KERNEL_HIDDEN);
+  d.typeNames[STATUS_FLOPPY] = TextOffset(KERNEL_FLOPPY);
+  d.typeNames[STATUS_NO_BACKUP_ID] = TextOffset(KERNEL_NO_BACKUP_ID);
+  d.typeNames[STATUS_NOT_BOOTABLE] = TextOffset(KERNEL_NOT_BOOTABLE);
   int at = 0;
   for (const TypeNameSource& source : TYPE_NAME_SOURCES) {
     d.typeNames[source.id] =
@@ -71,8 +62,6 @@ constexpr KernelData MakeKernelData() {
   d.glyphCount = KERNEL_GLYPH_COUNT;
   return d;
 }
-
-#undef TEXT_OFFSET
 
 // The block behind one leading byte: its address then has the parity of KERNEL_DATA_OFFSET in
 // both builds, so the 16-bit fields that bios/ and screen/ use by name are aligned.
@@ -97,8 +86,3 @@ KernelWord& gs_AtBoot = gs_KernelDataHome.block.atBoot;
 KernelWord& gs_QuietMode = gs_KernelDataHome.block.quietMode;
 GlyphRecord (&KernelGlyphs)[KERNEL_GLYPH_COUNT] = gs_KernelDataHome.block.glyphs;
 KernelWord& KernelGlyphCount = gs_KernelDataHome.block.glyphCount;
-
-const char* TypeName(int index) {
-  if (index < 0 || index >= TYPE_NAME_COUNT) index = STATUS_UNKNOWN;
-  return reinterpret_cast<const char*>(&gs_KernelData) + gs_KernelData.typeNames[index];
-}

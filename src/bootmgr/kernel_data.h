@@ -24,36 +24,44 @@ constexpr uint16_t STATUS_FLOPPY = 257;
 constexpr uint16_t STATUS_NO_BACKUP_ID = 258;
 constexpr uint16_t STATUS_NOT_BOOTABLE = 259;
 
-// The texts of the boot screens, each with its terminating zero.
-inline constexpr char TEXT_HEADING_ENTRY[] = "激 活 選 單";
-inline constexpr char TEXT_HEADING_SYSTEM[] = "檔 案 系 統";
-inline constexpr char TEXT_KEY_HELP[] = ":移動光棒  [\x11\xD9]:確認 \xCD\xCD\xCD";
-inline constexpr char TEXT_BOOT_FAILURE[] = "！ 欲激活的分區不存在或不是有效的引導扇區 ！\a";
-inline constexpr char TEXT_PASSWORD_PROMPT[] = "請輸入通行密碼： ";
-inline constexpr char TEXT_WRONG_PASSWORD[] = "!!!!!!   密 碼 錯 誤   !!!!!!";
-inline constexpr char TEXT_TITLE[] =
-    "◎ Korvana 引 導 程 序 管 理 選 單 │ 版本編號：2000-3v │ 程序設計： Zarnel";
-inline constexpr char TEXT_UNKNOWN_TYPE[] = "不詳的系統ID";
-inline constexpr char TEXT_FLOPPY[] = "軟盤機";
-inline constexpr char TEXT_NO_BACKUP_ID[] = "備份ID遺失";
-inline constexpr char TEXT_NOT_BOOTABLE[] = "[目前無法激活]";
-inline constexpr char TEXT_HIDDEN[] = "[隱藏分區]";
-
-struct __attribute__((packed)) KernelTexts {
-  char headingEntry[sizeof TEXT_HEADING_ENTRY];
-  char headingSystem[sizeof TEXT_HEADING_SYSTEM];
-  char keyHelp[sizeof TEXT_KEY_HELP];
-  char bootFailure[sizeof TEXT_BOOT_FAILURE];
-  char passwordPrompt[sizeof TEXT_PASSWORD_PROMPT];
-  char wrongPassword[sizeof TEXT_WRONG_PASSWORD];
-  char title[sizeof TEXT_TITLE];
-  char unknownType[sizeof TEXT_UNKNOWN_TYPE];
-  char floppy[sizeof TEXT_FLOPPY];
-  char noBackupId[sizeof TEXT_NO_BACKUP_ID];
-  char notBootable[sizeof TEXT_NOT_BOOTABLE];
-  char hidden[sizeof TEXT_HIDDEN];
+// The texts of the boot screens (text/kernel_texts.h).
+enum KernelTextId : uint8_t {
+#define TEXT(id, zh, en) id,
+#define TEXT_FIELD(id, zh, en, cells) id,
+#include "text/kernel_texts.h"
+#undef TEXT
+#undef TEXT_FIELD
+  KERNEL_TEXT_COUNT
 };
-static_assert(sizeof(KernelTexts) == 277, "the boot screens' texts fill their area");
+
+// The Chinese forms of the boot screens' texts, which the block carries.
+inline constexpr const char* KERNEL_TEXTS_ZH[KERNEL_TEXT_COUNT] = {
+#define TEXT(id, zh, en) zh,
+#define TEXT_FIELD(id, zh, en, cells) zh,
+#include "text/kernel_texts.h"
+#undef TEXT
+#undef TEXT_FIELD
+};
+
+// Where they lie in the block's text area: one behind the other in the order of their IDs, each
+// with its terminating zero. at[id] is where a text starts.
+struct KernelTextPlaces {
+  uint16_t at[KERNEL_TEXT_COUNT + 1];
+};
+
+constexpr KernelTextPlaces PlaceKernelTexts() {
+  KernelTextPlaces places{};
+  for (int id = 0; id < KERNEL_TEXT_COUNT; ++id) {
+    int size = 1;
+    while (KERNEL_TEXTS_ZH[id][size - 1] != 0) ++size;
+    places.at[id + 1] = static_cast<uint16_t>(places.at[id] + size);
+  }
+  return places;
+}
+
+inline constexpr KernelTextPlaces KERNEL_TEXT_PLACES = PlaceKernelTexts();
+static_assert(KERNEL_TEXT_PLACES.at[KERNEL_TEXT_COUNT] == 277,
+              "the boot screens' texts fill their area");
 
 // "[ nn ]" and the two arrow marks; the countdown's digits are CDh while no countdown is shown.
 struct __attribute__((packed)) KernelMarks {
@@ -66,9 +74,9 @@ static_assert(sizeof(KernelMarks) == 15, "countdown text and arrow marks");
 struct __attribute__((packed)) KernelData {
   BootMenuBlock menuBlock;  // signature, header, entries
   uint8_t padding;
-  KernelInt16 countdown;  // gs_Countdown
-  KernelInt16 tickCount;  // gs_TickCount
-  KernelTexts texts;
+  KernelInt16 countdown;                                 // gs_Countdown
+  KernelInt16 tickCount;                                 // gs_TickCount
+  char texts[KERNEL_TEXT_PLACES.at[KERNEL_TEXT_COUNT]];  // see KernelTextPlaces
   char typeNameText[893];
   KernelWord typeNames[TYPE_NAME_COUNT];  // offsets of name texts inside the block
   KernelMarks marks;
@@ -99,3 +107,9 @@ static_assert(sizeof(KernelData) == KERNEL_DATA_SIZE, "the data block is 5963 by
 // The one instance: the console's copy, and at boot the block the loader brought.
 extern KernelData& gs_KernelData;
 extern KernelWord& gs_AtBoot;
+
+// A text of the boot screens in a language: the block's own for Chinese (and any language
+// without texts of its own), the kernel's table for English (bootmgr/kernel_texts.cpp).
+const char* KernelText(KernelTextId id, uint8_t language);
+// The same in the language of the boot menu in the block, in which the kernel draws.
+const char* MenuText(KernelTextId id);

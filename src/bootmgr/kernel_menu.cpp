@@ -31,6 +31,9 @@ constexpr int LAST_ROW = 15;
 constexpr int VISIBLE_ITEMS = 5;
 constexpr int COUNTDOWN_COLUMN = 62;
 constexpr int BAR_ROW = 17;
+constexpr int HEADING_COLUMN = 21;
+// Behind the Chinese first heading and 15 blanks, whatever the width of the first heading.
+constexpr int SECOND_HEADING_COLUMN = 47;
 
 uint8_t gs_TableSector[SECTOR_BYTES];
 uint8_t gs_FirstSector[SECTOR_BYTES];
@@ -81,14 +84,14 @@ void DrawEntry(int n, int row, bool bar) {
   GotoXY(19, row);
   PrintDescription(item);
   GotoXY(45, row);
-  PrintText(TypeName(item.status));
+  PrintText(TypeNameIn(item.status, Menu().language));
   SetColor(COLOR_BOX);
 }
 
 void DrawScreen(int top, int highlighted) {
   SetColor(COLOR_TITLE);
   ClearArea(0, 24, SCREEN_COLUMNS - 1, 24);
-  PrintText(gs_KernelData.texts.title);
+  PrintText(MenuText(KERNEL_TITLE));
   SetColor(COLOR_BACKGROUND);
   for (int row = 0; row < 24; ++row) {
     GotoXY(0, row);
@@ -103,10 +106,10 @@ void DrawScreen(int top, int highlighted) {
   ClearArea(12, 3, 69, 17);
   const int dividers[] = {6, 0};
   DrawFrame(13, 4, 70, 18, dividers);
-  GotoXY(21, 4);
-  PrintText(gs_KernelData.texts.headingEntry);
-  PutRepeat(' ', 15);
-  PrintText(gs_KernelData.texts.headingSystem);
+  GotoXY(HEADING_COLUMN, 4);
+  PrintText(MenuText(KERNEL_HEADING_ENTRY));
+  GotoXY(SECOND_HEADING_COLUMN, 4);
+  PrintText(MenuText(KERNEL_HEADING_SYSTEM));
   for (int i = 0; i < VISIBLE_ITEMS && top + i <= Menu().itemCount; ++i) {
     DrawEntry(top + i, FIRST_ROW + 2 * i, top + i == highlighted);
   }
@@ -135,14 +138,14 @@ void ShowKeyHelp(int sel) {
   GotoXY(14, BAR_ROW);
   if (sel > 1) PrintText(gs_KernelData.marks.up);
   if (sel < Menu().itemCount) PrintText(gs_KernelData.marks.down);
-  PrintText(gs_KernelData.texts.keyHelp);
+  PrintText(MenuText(KERNEL_KEY_HELP));
 }
 
 void ShowBootFailure() {
   SetColor(COLOR_FAILURE);
   ClearArea(17, 20, 64, 22);
   GotoXY(19, 21);
-  PrintText(gs_KernelData.texts.bootFailure);
+  PrintText(MenuText(KERNEL_BOOT_FAILURE));
   ReadKey();
 }
 

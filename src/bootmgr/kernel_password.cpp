@@ -54,7 +54,7 @@ int AskPasswords(const PasswordBlock* system, const PasswordBlock* entry) {
     ClearArea(22, 11, 57, 13);
     DrawFrame(24, 12, 57, 14, nullptr);
     GotoXY(25, 12);
-    PutString(gs_KernelData.texts.passwordPrompt);
+    PutString(MenuText(KERNEL_PASSWORD_PROMPT));
     uint8_t input[PASSWORD_LEN] = {};
     int length = 0;
     for (;;) {
@@ -79,7 +79,7 @@ int AskPasswords(const PasswordBlock* system, const PasswordBlock* entry) {
     }
     if (PasswordOpens(system, input) || PasswordOpens(entry, input)) break;
     GotoXY(25, 12);
-    PutString(gs_KernelData.texts.wrongPassword);
+    PutString(MenuText(KERNEL_WRONG_PASSWORD));
     ReadKey();
   }
   SetColor(COLOR_BOX);

@@ -4,6 +4,7 @@
 #include "bootmgr/menu_record.h"
 #include "disk/drive_ops.h"
 #include "dos/dos_files.h"
+#include "text/texts.h"
 #include "ui/input_dialogs.h"
 
 namespace {
@@ -13,6 +14,7 @@ constexpr int NAME_WIDTH = 42;
 }  // namespace
 
 int WriteMenuFile(const char* name) {
+  gs_MenuBlock.menu.language = gs_Language;
   uint8_t bytes[MENU_FILE_MAX_SIZE];
   size_t size = FormatMenuFile(&gs_MenuBlock, bytes);
   WrittenFile file;

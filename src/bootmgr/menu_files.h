@@ -6,11 +6,11 @@
 
 #include "disk/drives.h"
 
-// The boot menu in memory into the named file: 0, or -1 when it could not be written whole
-// (a partial file is removed).
+// The boot menu in memory into the named file, in the console's language (the menu takes it):
+// 0, or -1 when it could not be written whole (a partial file is removed).
 int WriteMenuFile(const char* name);
-// The named file into the boot menu: 0; -2 it cannot be opened (the menu unchanged); -3 it is
-// no sound menu file (the menu is then empty).
+// The named file into the boot menu, its language byte as the file has it: 0; -2 it cannot be
+// opened (the menu unchanged); -3 it is no sound menu file (the menu is then empty).
 int ReadMenuFile(const char* name);
 
 // With the file name asked: 0 saved; -1 not written; -2 cancelled.

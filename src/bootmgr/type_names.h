@@ -99,8 +99,12 @@ inline constexpr TypeNameSource TYPE_NAME_SOURCES[] = {
 // The hidden types (both schemes) share one name.
 inline constexpr uint8_t HIDDEN_TYPE_IDS[] = {0x11, 0x14, 0x16, 0x17, 0x1B, 0x1C, 0x1E, 0x26};
 
-// The name of a type ID or entry state, index 0-259; any other index gives entry 256's name.
-// Defined with the data block (bootmgr/kernel_data.cpp), whose texts it returns.
+// The name of a type ID or entry state, index 0-259, in a language (text/language.h); any other
+// index gives entry 256's name. The texts are the data block's (bootmgr/kernel_data.h) and, for
+// English, the kernel's own (bootmgr/kernel_texts.cpp). The boot menu names its entries' states in
+// the menu's language.
+const char* TypeNameIn(int index, uint8_t language);
+// The same in the console's language.
 const char* TypeName(int index);
 // 1 when the system ID has a name of its own (the hidden types' common name included).
 int HasTypeName(int type);

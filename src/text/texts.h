@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "text/language.h"
+
 enum TextId : uint16_t {
 #define TEXT(id, zh, en) id,
 #define TEXT_FIELD(id, zh, en, cells) id,
@@ -14,8 +16,6 @@ enum TextId : uint16_t {
   TEXT_COUNT
 };
 
-constexpr uint8_t LANGUAGE_ZH = 0;  // the system's own texts, the default
-constexpr uint8_t LANGUAGE_EN = 1;
 extern uint8_t gs_Language;
 
 // The text in gs_Language (Big5 at run time, like every text of the program).

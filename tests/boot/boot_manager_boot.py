@@ -5,7 +5,8 @@ partition or a floppy. Checks what the boot does: the menu against the console's
 same menu and disks (ScreenCells, byte for byte), the start of the chosen partition's probe boot
 sector with the registers of a standard MBR, the tables and the last choice written back, the
 countdown, passwords, virtual keys, the disk swap and every INT 13h function through it, a
-broken data block and an EBR chain that links back to itself.
+broken data block, an EBR chain that links back to itself and a menu that an English console
+installed.
 
 Each scenario is one QEMU run with a hard time limit: --scenario NAME.
 """
@@ -86,11 +87,12 @@ class Run:
                               cwd=self.work, capture_output=True, timeout=CONSOLE_SECONDS,
                               stdin=subprocess.DEVNULL)
 
-    def prepare(self, menu, disks, target="mbr", place_keys="", geometry=None):
+    def prepare(self, menu, disks, target="mbr", place_keys="", geometry=None, language=None):
         """Installs the menu with the console: target "mbr" (the first disk's MBR track),
         "partition" (a type-20h partition of the first disk: place_keys pick the list's row and
-        the placement) or "floppy". The hard disk images, a floppy image for the floppy target,
-        and the preview's cells of the menu on the installed disks."""
+        the placement) or "floppy"; with a language ("en"), the console runs in it. The hard disk
+        images, a floppy image for the floppy target, and the preview's cells of the menu on the
+        installed disks in a console of that language."""
         with open(self.path("menu.txt"), "w") as f:
             f.write(menu)
         menu_file = self.path("menu.kvn")
@@ -121,14 +123,19 @@ class Run:
         # The console runs in the work folder: the name is short enough for its file name input.
         script = (f"key Enter\nkey L\nkey 4\ntext menu.kvn\nkey Enter\n{steps}"
                   "shot installed\nkey Enter\nkey q\nkey Enter\n")
-        done = self.console(arguments, script)
+        language_options = ["--lang", language] if language else []
+        done = self.console(language_options + arguments, script)
         with open(self.path("installed.txt"), encoding="utf-8") as f:
-            if INSTALLED not in f.read():
+            # The console's own words differ by language; its loader sector on disk does not.
+            installed = (read_sectors(images[0], 1)[3:11] == b"KVN_Boot" if language
+                         else INSTALLED in f.read())
+            if not installed:
                 raise MachineError(f"the console did not install (status {done.returncode}); "
                                    f"see {self.path('installed.txt')}")
         hard_disks = images[:len(disks)]
-        subprocess.run([self.args.tool, "preview", self.path("menu.txt"), self.path("preview.bin")]
-                       + hard_disks, check=True, timeout=30)
+        subprocess.run([self.args.tool, "preview"] + language_options
+                       + [self.path("menu.txt"), self.path("preview.bin")] + hard_disks,
+                       check=True, timeout=30)
         with open(self.path("preview.bin"), "rb") as f:
             self.preview = f.read()
         return images
@@ -388,6 +395,43 @@ def scenario_password(run):
         if "PROBE" in machine.report():
             faults.append("booted with a wrong password")
         run.keys(machine, "spc", "a", "b", "c", "ret")
+        report = run.probe_report(machine)
+    expect(faults, report, part="02")
+    return faults
+
+
+def scenario_english(run):
+    """A menu file saved by a Chinese console, installed into the MBR track from an English one:
+    the boot shows the menu in English, cell for cell as the English console's preview shows it,
+    asks for the password in English and starts the entry."""
+    menu = ("timer -1\nitem DOS 80 1\nitem Locked 80 2 password=abc\nitem Linux 80 3\n"
+            "item Floppy 00 0\n")
+    images = run.prepare(menu, [run.disk(STANDARD, 0xA0)], language="en")
+    faults = []
+    if read_sectors(run.path("menu.kvn"), 1)[24 + 29] != 0:
+        faults.append("the menu file does not hold the Chinese console's language byte")
+    if read_sectors(images[0], 2)[td.SECTOR + 9 + 29] != 1:
+        faults.append("the installed data block does not hold the English language byte")
+    title = b"Korvana Boot Manager"
+    if title not in row_text(run.preview, 24, 0, 80):
+        faults.append("the preview is not in English")
+    prompt = b"Password: "
+    with run.machine(images) as machine:
+        faults += run.wait_for_menu(machine)
+        if faults:
+            return faults
+        cells = run.cells(machine)
+        for row, column, text in ((24, 3, title), (4, 21, b"Boot entry"),
+                                  (4, 47, b"File system"), (11, 45, b"[Not bootable]"),
+                                  (13, 45, b"Floppy")):
+            if row_text(cells, row, column, len(text)) != text:
+                faults.append(f"row {row} shows {row_text(cells, row, column, len(text))!r}, "
+                              f"expected {text!r}")
+        run.keys(machine, "down", "ret")
+        cells = run.wait_for(machine, lambda c: row_text(c, 12, 25, len(prompt)) == prompt)
+        if row_text(cells, 12, 25, len(prompt)) != prompt:
+            faults.append(f"no English password prompt: {row_text(cells, 12, 25, 16)!r}")
+        run.keys(machine, "a", "b", "c", "ret")
         report = run.probe_report(machine)
     expect(faults, report, part="02")
     return faults

@@ -8,6 +8,7 @@
 
 #include "bios/keyboard.h"
 #include "screen/text_screen.h"
+#include "text/language.h"
 
 namespace {
 
@@ -37,7 +38,10 @@ TEST(KernelData, InitialContent) {
             0);
   EXPECT_STREQ(gs_KernelData.marks.up, "[\x18]");
   EXPECT_STREQ(gs_KernelData.marks.down, "[\x19]");
-  EXPECT_STREQ(gs_KernelData.texts.headingEntry, "激 活 選 單");
+  const char* heading = KernelText(KERNEL_HEADING_ENTRY, LANGUAGE_ZH);
+  EXPECT_STREQ(heading, "激 活 選 單");
+  EXPECT_EQ(OffsetOf(heading), 1641u) << "the first text of the block's text area";
+  EXPECT_STREQ(KernelText(KERNEL_HIDDEN, LANGUAGE_ZH), "[隱藏分區]") << "the last one";
 }
 
 TEST(KernelData, TypeNamesPointIntoTheBlock) {

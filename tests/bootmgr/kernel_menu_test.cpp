@@ -23,6 +23,7 @@
 #include "screen/text_screen.h"
 #include "support/console_fixture.h"
 #include "support/temp_image.h"
+#include "text/texts.h"
 
 namespace {
 
@@ -183,6 +184,45 @@ TEST_F(BootPreview, PasswordIsAskedAgainUntilRightAndEscapeEndsThePreview) {
   Keys({KEY_ENTER, KEY_ESC});
   PreviewBootMenu();
   EXPECT_EQ(KeysLeft(), 0u) << "Esc at the prompt ends the preview";
+}
+
+// The preview shows the menu in the language that an install from this console gives it, whatever
+// the menu held; the texts keep their places.
+TEST_F(BootPreview, AnEnglishConsoleShowsTheMenuInEnglish) {
+  struct LanguageGuard {
+    ~LanguageGuard() { gs_Language = LANGUAGE_ZH; }
+  } guard;
+  gs_Language = LANGUAGE_EN;
+  StandardDisk();
+  AddItem("Floppy", 0x00, 0);
+  SetPasswordBlock(&gs_MenuBlock.items[1].password, "abc", SALT);
+  Keys({KEY_DOWN, KEY_ENTER});
+  Type("xy");
+  Keys({KEY_ENTER, KEY_ESC, KEY_ESC});
+  PreviewBootMenu();
+  EXPECT_EQ(gs_MenuBlock.menu.language, LANGUAGE_EN);
+  EXPECT_EQ(KeysLeft(), 0u);
+
+  const std::vector<ScreenShot>& shots = Shots();
+  EXPECT_EQ(shots[0].Row(25),
+            Big5("◎ Korvana Boot Manager │ Version 2000-3v │ Programmed by Zarnel"));
+  EXPECT_EQ(shots[0].Text(22, 5, 10), "Boot entry");
+  EXPECT_EQ(shots[0].Text(48, 5, 11), "File system") << "the second heading keeps its column";
+  EXPECT_EQ(shots[0].Text(46, 12, 14), "[Not bootable]");
+  EXPECT_EQ(shots[0].Text(46, 14, 6), "Floppy");
+  EXPECT_EQ(shots[0].Text(15, 18, 27), "[\x19]:Move bar  [\x11\xD9]:Boot \xCD\xCD\xCD");
+  EXPECT_EQ(shots[2].Text(26, 13, 10), "Password: ");
+  EXPECT_EQ(shots[5].Text(26, 13, 28), "!!!!!  Wrong password  !!!!!");
+
+  // A menu loaded from an English console's file, previewed in a Chinese console.
+  SetUp();
+  StandardDisk();
+  gs_MenuBlock.menu.language = LANGUAGE_EN;
+  gs_Language = LANGUAGE_ZH;
+  Keys({KEY_ESC});
+  PreviewBootMenu();
+  EXPECT_EQ(Shots()[0].Text(22, 5, 11), Big5("激 活 選 單"));
+  EXPECT_EQ(gs_MenuBlock.menu.language, LANGUAGE_ZH);
 }
 
 // The loader resets the drive it came from before it reads the kernel; a hard disk's reset can

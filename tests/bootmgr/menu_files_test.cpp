@@ -20,6 +20,7 @@
 #include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_pc.h"
 #include "support/file_bytes.h"
+#include "text/texts.h"
 
 namespace {
 
@@ -88,6 +89,37 @@ TEST_F(MenuFiles, ThreeEntriesMakeA409ByteFileThatLoadsBackExactly) {
   WriteFileBytes(path, file);
   EXPECT_EQ(ReadMenuFile(path.c_str()), 0);
   EXPECT_EQ(Bytes(gs_MenuBlock), before);
+}
+
+// The boot screens' language travels in the header's first reserved byte: the console writes its
+// own into every file it saves and every menu it installs; a menu read back keeps its byte.
+TEST_F(MenuFiles, SavesAndInstallsTakeTheConsolesLanguageAndReadsKeepTheirs) {
+  constexpr int FILE_LANGUAGE = 24 + 29;  // behind the magic and the format bytes
+  constexpr int BLOCK_LANGUAGE = 9 + 29;  // behind the signature
+  struct LanguageGuard {
+    ~LanguageGuard() { gs_Language = LANGUAGE_ZH; }
+  } guard;
+  Attach({SMALL_DISK});
+  images[0]->Write(0, TableSector({{0x06, 1008, 1008}}));
+  for (uint8_t language : {LANGUAGE_EN, LANGUAGE_ZH}) {
+    SCOPED_TRACE(language);
+    uint8_t other = language == LANGUAGE_EN ? LANGUAGE_ZH : LANGUAGE_EN;
+    gs_MenuBlock.menu.language = other;
+    gs_Language = language;
+    ASSERT_EQ(WriteMenuFile(path.c_str()), 0);
+    EXPECT_EQ(ReadFileBytes(path)[FILE_LANGUAGE], language);
+    gs_Language = other;
+    ASSERT_EQ(ReadMenuFile(path.c_str()), 0);
+    EXPECT_EQ(gs_MenuBlock.menu.language, language) << "a loaded file keeps its language";
+
+    gs_MenuBlock.menu.language = other;
+    gs_Language = language;
+    InstallMbr();
+    EXPECT_EQ(images[0]->Read(1, 1)[BLOCK_LANGUAGE], language);
+    gs_MenuBlock.menu.language = other;
+    ASSERT_EQ(ReadMenuFromDisk(HardDisk(1), 0), 0);
+    EXPECT_EQ(gs_MenuBlock.menu.language, language) << "an installed menu reads back with it";
+  }
 }
 
 TEST_F(MenuFiles, AFileThatIsNoSoundMenuIsRefusedAndLeavesAnEmptyMenu) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "text/texts.h"
+
 namespace {
 
 TEST(TypeNames, NamesHiddenTypesStatesAndUnknownIds) {
@@ -31,6 +33,23 @@ TEST(TypeNames, NamesHiddenTypesStatesAndUnknownIds) {
   int named = 0;
   for (int id = 0; id < 256; ++id) named += HasTypeName(id);
   EXPECT_EQ(named, 80 + 8);  // the named IDs and the eight hidden types
+}
+
+// The names of type IDs are the same in both languages; the hidden types, unknown IDs and entry
+// states, Chinese in the kernel's data block, have English names of their own.
+TEST(TypeNames, AnEnglishConsoleNamesHiddenTypesStatesAndUnknownIdsInEnglish) {
+  struct {
+    int index;
+    std::string name;
+  } const cases[] = {
+      {0x06, "DOS FAT16 >=32M"}, {0x1C, "[Hidden]"},      {0x26, "[Hidden]"},
+      {0x0D, "Unknown type"},    {256, "Unknown type"},   {-1, "Unknown type"},
+      {257, "Floppy"},           {258, "Backup ID lost"}, {259, "[Not bootable]"},
+  };
+  gs_Language = LANGUAGE_EN;
+  for (const auto& c : cases) EXPECT_EQ(TypeName(c.index), c.name) << c.index;
+  gs_Language = LANGUAGE_ZH;
+  EXPECT_EQ(TypeName(0x1C), std::string("[隱藏分區]"));
 }
 
 }  // namespace

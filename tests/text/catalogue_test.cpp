@@ -1,5 +1,6 @@
-// Every entry of the text catalogue: the English fits where the Chinese fits (no line wider,
-// or no wider than the field it is written for), and both forms take the same printf arguments.
+// Every entry of the text catalogue and of the boot-time kernel's texts: the English fits where
+// the Chinese fits (no line wider, or no wider than the field it is written for), and both forms
+// take the same printf arguments.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +51,7 @@ TEST(TextCatalogue, EnglishFitsAndTakesTheSameArguments) {
 #define TEXT(id, zh, en) {#id, u8##zh, en, 0},
 #define TEXT_FIELD(id, zh, en, cells) {#id, u8##zh, en, cells},
 #include "text/catalogue.h"
+#include "text/kernel_texts.h"
 #undef TEXT
 #undef TEXT_FIELD
       {"", u8"", "", 0}};

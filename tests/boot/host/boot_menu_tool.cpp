@@ -4,9 +4,9 @@
 //
 //   boot_menu_tool file MENU OUT
 //       The boot menu file of the menu, as the console's "S" saves it, into OUT.
-//   boot_menu_tool preview MENU CELLS DISK...
+//   boot_menu_tool preview [--lang en|zh] MENU CELLS DISK...
 //       ScreenCells (80 x 25 little-endian words) as the preview waits for its first key, or as
-//       it ends when it waits for none.
+//       it ends when it waits for none, in a console of the language (default Chinese).
 //
 // MENU holds one setting per line:
 //   timer N | default N | last-is-default N | quiet N | system-password TEXT
@@ -31,6 +31,7 @@
 #include "platform/virtual/virtual_pc.h"
 #include "platform/virtual/virtual_video.h"
 #include "screen/text_screen.h"
+#include "text/texts.h"
 
 namespace {
 
@@ -150,9 +151,17 @@ int main(int argc, char** argv) {
   if (command == "file" && argc == 4) {
     return ReadMenu(argv[2]) && WriteMenuFile(argv[3]) == 0 ? 0 : 1;
   }
+  if (command == "preview" && argc >= 6 && std::strcmp(argv[2], "--lang") == 0) {
+    std::string language = argv[3];
+    if (language != "en" && language != "zh") command.clear();
+    gs_Language = language == "en" ? LANGUAGE_EN : LANGUAGE_ZH;
+    argv += 2;
+    argc -= 2;
+  }
   if (command == "preview" && argc >= 4) {
     return ReadMenu(argv[2]) ? Preview(argv[3], argc - 4, argv + 4) : 1;
   }
-  std::fprintf(stderr, "usage: %s file MENU OUT | preview MENU CELLS DISK...\n", argv[0]);
+  std::fprintf(stderr, "usage: %s file MENU OUT | preview [--lang en|zh] MENU CELLS DISK...\n",
+               argv[0]);
   return 2;
 }
