@@ -15,6 +15,9 @@ struct ScreenChar {
   uint8_t cells;  // 1 or 2
 };
 
+// The Unicode character of a Big5 pair; 0 when iconv does not know it.
+char32_t Big5ToUnicode(uint8_t lead, uint8_t trail);
+
 // The characters of row 0-24 of ScreenCells, left to right, covering all 80 cells.
 std::vector<ScreenChar> DecodeScreenRow(int row);
 

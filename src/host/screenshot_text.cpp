@@ -53,24 +53,6 @@ char32_t NarrowChar(int x, int y, uint16_t cell) {
   return shown ? static_cast<char32_t>(CP437_UNICODE[b]) : U' ';
 }
 
-// The Unicode character of a Big5 pair; 0 when iconv does not know it.
-char32_t Big5ToUnicode(uint8_t lead, uint8_t trail) {
-  static iconv_t decoder = iconv_open("UTF-32LE", "BIG5");
-  if (decoder == reinterpret_cast<iconv_t>(-1)) return 0;
-  char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-  unsigned char out[4];
-  char* inPtr = in;
-  char* outPtr = reinterpret_cast<char*>(out);
-  size_t inLeft = sizeof in;
-  size_t outLeft = sizeof out;
-  iconv(decoder, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(decoder, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) ||
-      outLeft != 0) {
-    return 0;
-  }
-  return out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
-}
-
 void AppendUtf8(std::string& s, char32_t c) {
   if (c < 0x80) {
     s += static_cast<char>(c);
@@ -90,6 +72,23 @@ void AppendUtf8(std::string& s, char32_t c) {
 }
 
 }  // namespace
+
+char32_t Big5ToUnicode(uint8_t lead, uint8_t trail) {
+  static iconv_t decoder = iconv_open("UTF-32LE", "BIG5");
+  if (decoder == reinterpret_cast<iconv_t>(-1)) return 0;
+  char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+  unsigned char out[4];
+  char* inPtr = in;
+  char* outPtr = reinterpret_cast<char*>(out);
+  size_t inLeft = sizeof in;
+  size_t outLeft = sizeof out;
+  iconv(decoder, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(decoder, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) ||
+      outLeft != 0) {
+    return 0;
+  }
+  return out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
+}
 
 std::vector<ScreenChar> DecodeScreenRow(int row) {
   std::vector<ScreenChar> chars;

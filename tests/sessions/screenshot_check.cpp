@@ -8,7 +8,6 @@
 // Usage: screenshot_check FILE...
 // Prints every cell where the two differ; exit status 0 when none does, 1 when some do, 2 when a
 // file cannot be read.
-#include <iconv.h>
 #include <png.h>
 
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "host/screenshot.h"
 #include "platform/virtual/virtual_video.h"
 #include "screen/glyph_cp437.h"
 #include "screen/text_screen.h"
@@ -111,25 +111,9 @@ class Glyphs {
   }
 
   void Add(const GlyphRecord& glyph) {
-    if (char32_t c = FromBig5(glyph.code[0], glyph.code[1])) wide_[c] = &glyph;
+    if (char32_t c = Big5ToUnicode(glyph.code[0], glyph.code[1])) wide_[c] = &glyph;
     halves_.push_back(Half(glyph, 0));
     halves_.push_back(Half(glyph, 1));
-  }
-
-  static char32_t FromBig5(uint8_t lead, uint8_t trail) {
-    static iconv_t decoder = iconv_open("UTF-32LE", "BIG5");
-    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-    unsigned char out[4];
-    char* inPtr = in;
-    char* outPtr = reinterpret_cast<char*>(out);
-    size_t inLeft = sizeof in;
-    size_t outLeft = sizeof out;
-    if (decoder == reinterpret_cast<iconv_t>(-1) ||
-        iconv(decoder, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) ||
-        outLeft != 0) {
-      return 0;
-    }
-    return out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
   }
 
   std::map<char32_t, const GlyphRecord*> wide_;
