@@ -48,5 +48,11 @@ constexpr int FORMAT_PENDING_EDIT = 2;  // refused: the list has unsaved changes
 constexpr int FORMAT_WRONG_SIZE = 3;    // refused: the partition does not suit its type
 constexpr int FORMAT_WRITE_FAILED = -2;
 
-// Menu item 2 on entries[index]: asks, then formats. The refusals show their notice.
+// The quick format's writes on entries[index], without a question: a fresh boot sector (its
+// serial number the time now), the system area zeroed and the FAT heads. progress, unless null,
+// hears the percentage done (below 100) after each run of zeroed sectors. FORMAT_DONE,
+// FORMAT_WRONG_SIZE (nothing written) or FORMAT_WRITE_FAILED.
+int FormatPartition(PartList* list, int index, void (*progress)(int percent));
+// Menu item 2 on entries[index]: asks, then formats (FormatPartition). The refusals show their
+// notice.
 int QuickFormat(PartList* list, int index);

@@ -35,7 +35,30 @@ bool AskToFormat(uint32_t start) {
   return key == 'Y' || key == 'y';
 }
 
+void ShowProgress(int percent) {
+  c_printf("%3d%%\b\b\b\b", percent);
+}
+
 }  // namespace
+
+int FormatPartition(PartList* list, int index, void (*progress)(int percent)) {
+  const PartInfo* record = &list->entries[index];
+  static uint8_t boot[SECTOR_SIZE];
+  int type = BuildBootSector(list, index, boot);
+  if (FormatClusters(boot, type, PartSectors(record, gs_WorkDrive)) == 0) return FORMAT_WRONG_SIZE;
+  uint32_t start = PartStartLba(record, gs_WorkDrive);
+  DriveWriteHold hold;
+  uint32_t system = SystemArea(boot, type);
+  for (uint32_t done = 0; done < system; done += FILL_RUN) {
+    uint32_t run = system - done < FILL_RUN ? system - done : FILL_RUN;
+    if (WriteSectors(start + done, run, ZEROS) != 0) return FORMAT_WRITE_FAILED;
+    if (progress != nullptr) progress(static_cast<int>(uint64_t{done} * 100 / system));
+  }
+  if (WriteBootSectors(record, boot, type, 1) != 0) return FORMAT_WRITE_FAILED;
+  if (WriteFatHeads(record, boot, type) != 0) return FORMAT_WRITE_FAILED;
+  if (FlushDrive(gs_WorkDrive) != 0) return FORMAT_WRITE_FAILED;
+  return FORMAT_DONE;
+}
 
 int QuickFormat(PartList* list, int index) {
   if (CheckNoPendingEdit()) return FORMAT_PENDING_EDIT;
@@ -50,24 +73,10 @@ int QuickFormat(PartList* list, int index) {
                                  : FAT_FORMAT_NOT_FAT12));
     return FORMAT_WRONG_SIZE;
   }
-  uint32_t start = PartStartLba(record, gs_WorkDrive);
-  if (!AskToFormat(start)) return FORMAT_CANCELLED;
-  BuildBootSector(list, index, boot);  // the serial number is the time of the format itself
-
-  DriveWriteHold hold;
-  uint32_t system = SystemArea(boot, type);
+  if (!AskToFormat(PartStartLba(record, gs_WorkDrive))) return FORMAT_CANCELLED;
+  // The boot sector is built again there: its serial number is the time of the format itself.
   ShowMessageLine("%s", Text(FAT_FORMAT_PROGRESS));
-  for (uint32_t done = 0; done < system; done += FILL_RUN) {
-    uint32_t run = system - done < FILL_RUN ? system - done : FILL_RUN;
-    if (WriteSectors(start + done, run, ZEROS) != 0) {
-      ShowMessageLine(nullptr);
-      return FORMAT_WRITE_FAILED;
-    }
-    c_printf("%3d%%\b\b\b\b", static_cast<int>(uint64_t{done} * 100 / system));
-  }
+  int result = FormatPartition(list, index, ShowProgress);
   ShowMessageLine(nullptr);
-  if (WriteBootSectors(record, boot, type, 1) != 0) return FORMAT_WRITE_FAILED;
-  if (WriteFatHeads(record, boot, type) != 0) return FORMAT_WRITE_FAILED;
-  if (FlushDrive(gs_WorkDrive) != 0) return FORMAT_WRITE_FAILED;
-  return FORMAT_DONE;
+  return result;
 }

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "batch/batch_actions.h"
 #include "disk/drives.h"
 #include "frame/environment.h"
 #include "frame/help_about.h"
@@ -100,6 +102,11 @@ void ReportDriveSurprises(const std::vector<DriveRequest>& drives) {
 
 // The front end the options ask for, made; null with a message when none can be.
 std::unique_ptr<FrontEnd> MakeFrontEnd(const HostOptions& options, std::string& message) {
+  // An action shows nothing and has no keys: a wait for one ends the run.
+  if (options.batch.action != BatchAction::NONE) {
+    return MakeHeadlessFrontEnd(std::make_unique<KeyScriptReader>(
+        std::make_unique<std::istringstream>(""), "the action's keys"));
+  }
   bool onTerminal = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
   std::optional<FrontEndKind> kind = ChooseFrontEnd(options, onTerminal, message);
   if (!kind) return nullptr;
@@ -198,7 +205,19 @@ int RunConsoleHost(int argc, char** argv, ProgramEntry program) {
   std::vector<char*> arguments{argv[0]};
   for (std::string& argument : options.programArguments) arguments.push_back(argument.data());
   arguments.push_back(nullptr);
-  int status = program(static_cast<int>(arguments.size() - 1), arguments.data());
+  int status;
+  if (options.batch.action != BatchAction::NONE) {
+    BatchRequest request = options.batch;
+    for (const DriveRequest& drive : options.drives) {
+      if (drive.floppy) continue;
+      request.diskPath = drive.path;
+      request.readOnly = drive.options.readOnly || !vpc::ReadOnlyReason(0x80).empty();
+      break;
+    }
+    status = RunBatchAction(request);
+  } else {
+    status = program(static_cast<int>(arguments.size() - 1), arguments.data());
+  }
   FinishRun();
   if (options.drives.empty() && status != 0) {
     std::fputs(

@@ -141,6 +141,78 @@ bool ApplyLanguage(ParseState& state, const std::string& name, std::string& mess
   return true;
 }
 
+// The actions that run instead of the screens.
+bool SetAction(ParseState& state, BatchAction action, std::string& message) {
+  if (state.options.batch.action != BatchAction::NONE) {
+    message = "--dump, --json, --apply and --format exclude each other: one action a run";
+    return false;
+  }
+  state.options.batch.action = action;
+  return true;
+}
+
+bool ApplyDump(ParseState& state, const std::string&, std::string& message) {
+  return SetAction(state, BatchAction::DUMP, message);
+}
+
+bool ApplyJson(ParseState& state, const std::string&, std::string& message) {
+  return SetAction(state, BatchAction::JSON, message);
+}
+
+bool ApplyTable(ParseState& state, const std::string& path, std::string& message) {
+  return ApplyFileName("--apply", path, state.options.batch.tableFile, message) &&
+         SetAction(state, BatchAction::APPLY, message);
+}
+
+bool ApplyNoWipe(ParseState& state, const std::string&, std::string&) {
+  state.options.batch.noWipe = true;
+  return true;
+}
+
+bool ApplyUndoFile(ParseState& state, const std::string& path, std::string& message) {
+  return ApplyFileName("--undo-file", path, state.options.batch.undoFile, message);
+}
+
+bool ApplyFormat(ParseState& state, const std::string& text, std::string& message) {
+  uint32_t n;
+  if (!ParseNumber(text, n) || n == 0 || n > 99) {
+    message = "bad partition number '" + text + "': expected 1 to 99";
+    return false;
+  }
+  state.options.batch.partition = static_cast<int>(n);
+  return SetAction(state, BatchAction::FORMAT, message);
+}
+
+// What goes with an action: it runs without the screens and its own options apply to it only.
+bool CheckAction(const HostOptions& options, std::string& message) {
+  const BatchRequest& batch = options.batch;
+  bool writes = batch.action == BatchAction::APPLY || batch.action == BatchAction::FORMAT;
+  if (!writes && batch.noWipe) {
+    message = "--no-wipe applies to --apply";
+    return false;
+  }
+  if (!writes && !batch.undoFile.empty()) {
+    message = "--undo-file applies to --apply and --format";
+    return false;
+  }
+  if (batch.action == BatchAction::FORMAT && batch.noWipe) {
+    message = "--no-wipe applies to --apply";
+    return false;
+  }
+  if (batch.action == BatchAction::NONE) return true;
+  if (options.window || !options.keys.empty() || !options.screenshot.empty()) {
+    message =
+        "an action runs without the screen: --window, --keys and --screenshot do not go "
+        "with it";
+    return false;
+  }
+  if (!options.programArguments.empty()) {
+    message = "an action takes no program options (" + options.programArguments.front() + ")";
+    return false;
+  }
+  return true;
+}
+
 bool ApplyHelp(ParseState& state, const std::string&, std::string&) {
   state.options.help = true;
   return true;
@@ -176,6 +248,22 @@ constexpr HostOption HOST_OPTIONS[] = {
      "the console's language: English or Chinese; without it, that of the locale\n"
      "(LC_ALL, LC_MESSAGES, LANG): Chinese for zh_* and where none is set (C, POSIX)",
      ApplyLanguage},
+    {"--dump", nullptr, "print the first --disk's partition table as sfdisk --dump does and exit",
+     ApplyDump},
+    {"--json", nullptr, "print the first --disk's partition table as sfdisk --json does and exit",
+     ApplyJson},
+    {"--apply", "FILE",
+     "write the table in FILE (sfdisk's input format; - standard input) to the\n"
+     "first --disk as the partition tool's save does, after its checks",
+     ApplyTable},
+    {"--no-wipe", nullptr,
+     "--apply writes the tables only: no wipe of new partitions' first sectors,\n"
+     "no boot sector fix of resized ones",
+     ApplyNoWipe},
+    {"--undo-file", "FILE", "--apply and --format first record an UNDO file FILE (restore: /undo)",
+     ApplyUndoFile},
+    {"--format", "N",
+     "quick format partition N of the first --disk as FAT12/16/32 by its system ID", ApplyFormat},
     {"--help", nullptr, "show this text and exit", ApplyHelp},
     {"--version", nullptr, "show the program's name and version and exit", ApplyVersion},
 };
@@ -250,7 +338,7 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options,
     message = "--window and --keys exclude each other: a headless run shows no window";
     return false;
   }
-  return true;
+  return CheckAction(options, message);
 }
 
 // Where an option's help starts, also on its further lines.
@@ -291,9 +379,15 @@ std::string HostOptionsHelp() {
       "A screenshot only replaces a regular file, never a drive or a device. A file can be\n"
       "one drive only. The drives' writes are synced before each key wait and at the end.\n"
       "\n"
-      "Exit status: 0 for a normal end, 1 when a command-line action failed or the command\n"
-      "line was bad, 2 for a bad host option, key script, front end or screenshot file or a\n"
-      "drive that cannot be opened, 3 when the key script ran out while the program waited\n"
-      "for a key, 4 when a screenshot or a drive's writes could not be written (before all).\n";
+      "The actions (--dump, --json, --apply, --format) run instead of the screens, headless:\n"
+      "they print what they do, and one that would wait for a key fails (status 3). They\n"
+      "refuse a GPT disk and a read-only drive; a table line that fails a check is named\n"
+      "(\"line 3: ...\") and nothing is written.\n"
+      "\n"
+      "Exit status: 0 for a normal end, 1 when a command-line action failed or was refused\n"
+      "(the disk unchanged) or the command line was bad, 2 for a bad host option, key script,\n"
+      "front end or screenshot file or a drive that cannot be opened,\n"
+      "3 when the key script ran out while the program waited for a key,\n"
+      "4 when a screenshot or a drive's writes could not be written (before all).\n";
   return text;
 }

@@ -234,57 +234,62 @@ void ParseEntry(uint64_t baseLba, PartInfo* record, const uint8_t* sector, int s
   memcpy(record->readEntry, entry, sizeof record->readEntry);
 }
 
+int FindRecordFault(const PartList* list, int index, int* other) {
+  const PartInfo& r = list->entries[index];
+  const DriveInfo* d = list->drive;
+  *other = -1;
+  if (r.systemId == 0) return FAULT_NONE;
+  bool primary = index < list->primaryLevelCount;
+  if (!primary && !HasExtendedRange(list)) return FAULT_NONE;
+  // Past the disk's end, or starting after its end; overlaps are found in sectors, so that
+  // partitions that share a cylinder without sharing a sector stand.
+  if (PartStartLba(&r, d) > PartEndLba(&r, d)) return FAULT_PAST_END;
+  if (EndIsAsRead(&r, d) ? PartEndLba(&r, d) > LastUsableLba(d)
+                         : r.endCylinder > LastUsableCylinder(d)) {
+    return FAULT_PAST_END;
+  }
+  int levelEnd = primary ? list->primaryLevelCount : list->count;
+  if (primary) {
+    if (IsExtendedType(r.realSystemId)) {
+      for (int j = 0; j < index; ++j) {
+        const PartInfo& earlier = list->entries[j];
+        if (earlier.systemId != 0 && IsExtendedType(earlier.realSystemId)) {
+          *other = j;
+          return FAULT_SECOND_EXTENDED;
+        }
+      }
+    }
+    // A partition on LBA 0 would share its first sector with the MBR.
+    if (PartStartLba(&r, d) == 0) return FAULT_ON_MBR;
+  } else {
+    int ext = FindExtended(list);
+    bool inside = ext >= 0 && PartStartLba(&r, d) >= PartStartLba(&list->entries[ext], d) &&
+                  PartEndLba(&r, d) <= PartEndLba(&list->entries[ext], d);
+    if (!inside) return FAULT_OUTSIDE_EXTENDED;
+    if (IsExtendedType(r.realSystemId)) return FAULT_EXTENDED_LOGICAL;
+    if (!LogicalTableSpotIsSafe(list, &r, r.number == FirstLogicalNumber(list))) {
+      return FAULT_TABLE_SPOT;
+    }
+  }
+  uint64_t last = PartEndLba(&r, d);
+  for (int j = index + 1; j < levelEnd; ++j) {
+    const PartInfo& later = list->entries[j];
+    if (later.systemId != 0 && PartStartLba(&later, d) <= last) {
+      *other = j;
+      return FAULT_OVERLAP;
+    }
+  }
+  return FAULT_NONE;
+}
+
 int ValidateList(PartList* list) {
   for (int i = 0; i < list->count; ++i) list->entries[i].conflict = 0;
   int marked = 0;
-  auto mark = [&marked](PartInfo& r) {
-    r.conflict = 1;
-    marked = 1;
-  };
-  // Past the disk's end, or starting after its end; overlaps are found in sectors, so that
-  // partitions that share a cylinder without sharing a sector stand.
-  const DriveInfo* d = list->drive;
-  uint32_t lastCylinder = LastUsableCylinder(d);
-  uint64_t lastLba = LastUsableLba(d);
-  auto misplaced = [d, lastCylinder, lastLba](const PartInfo& r) {
-    if (PartStartLba(&r, d) > PartEndLba(&r, d)) return true;
-    return EndIsAsRead(&r, d) ? PartEndLba(&r, d) > lastLba : r.endCylinder > lastCylinder;
-  };
-  auto overlaps = [list, d](const PartInfo& r, int from, int end) {
-    uint64_t last = PartEndLba(&r, d);
-    for (int j = from; j < end; ++j) {
-      const PartInfo& later = list->entries[j];
-      if (later.systemId != 0 && PartStartLba(&later, d) <= last) return true;
-    }
-    return false;
-  };
-
-  int extendedSeen = 0;
-  for (int i = 0; i < list->primaryLevelCount; ++i) {
-    PartInfo& r = list->entries[i];
-    if (r.systemId == 0) continue;
-    if (IsExtendedType(r.realSystemId)) {
-      if (extendedSeen) mark(r);
-      extendedSeen = 1;
-    }
-    // A partition on LBA 0 would share its first sector with the MBR.
-    if (misplaced(r) || PartStartLba(&r, d) == 0 || overlaps(r, i + 1, list->primaryLevelCount)) {
-      mark(r);
-    }
-  }
-
-  if (HasExtendedRange(list)) {
-    int first = FirstLogicalNumber(list);
-    int ext = FindExtended(list);
-    for (int i = list->primaryLevelCount; i < list->count; ++i) {
-      PartInfo& r = list->entries[i];
-      if (r.systemId == 0) continue;
-      bool inside = ext >= 0 && PartStartLba(&r, d) >= PartStartLba(&list->entries[ext], d) &&
-                    PartEndLba(&r, d) <= PartEndLba(&list->entries[ext], d);
-      if (misplaced(r) || !inside || IsExtendedType(r.realSystemId) ||
-          !LogicalTableSpotIsSafe(list, &r, r.number == first) || overlaps(r, i + 1, list->count)) {
-        mark(r);
-      }
+  for (int i = 0; i < list->count; ++i) {
+    int other;
+    if (FindRecordFault(list, i, &other) != FAULT_NONE) {
+      list->entries[i].conflict = 1;
+      marked = 1;
     }
   }
   list->savable = marked || list->lossyRead ? 0 : 1;
@@ -420,6 +425,7 @@ void ResetListState(PartList* list) {
   list->protectiveGpt = 0;
   list->lossyRead = 0;
   list->gpt.found = list->gpt.replace = 0;
+  list->setDiskId = 0;
 }
 
 int StartIsAsRead(const PartInfo* record, const DriveInfo* drive) {

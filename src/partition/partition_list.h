@@ -31,6 +31,7 @@ static_assert(sizeof(PartEntry) == 16, "partition entry layout");
 constexpr int OLD_SAVED_TYPES = 0x1A0;  // older saved-type bytes, one per entry (read only)
 constexpr int SAVED_TYPES = 0x1AC;      // saved-type bytes: the real type of an entry of type 26h
 constexpr int TABLE_OFFSET = 0x1BE;     // four PartEntry
+constexpr int DISK_ID_OFFSET = 0x1B8;   // the disk signature that other systems read
 constexpr int SIGNATURE_OFFSET = 0x1FE;
 constexpr uint16_t BOOT_SIGNATURE = 0xAA55;
 
@@ -100,6 +101,8 @@ struct PartList {
   uint16_t lossyRead;      // a strict read lost records or sectors: unsavable until the next read
   GptDisk gpt;             // the GPT behind the protective entry, when one was found
   DriveInfo* drive;        // the disk the list was read from, whose geometry it is laid out in
+  uint16_t setDiskId;      // 1: a layout save writes diskId as the MBR's disk signature
+  uint32_t diskId;
 };
 
 // The one list of the program.
@@ -127,6 +130,20 @@ void ParseEntry(uint64_t baseLba, PartInfo* record, const uint8_t* sector, int s
 // Marks overlaps, misordered and doubled extended partitions, records beyond the last usable
 // cylinder, and logicals whose EBR spot (see LogicalTableSpotIsSafe) is unsafe.
 int ValidateList(PartList* list);
+// What validation finds wrong with entries[index] (FAULT_NONE for a free block or a sound
+// record); for an overlap and a second extended partition *other is the index of the record
+// it clashes with, else -1.
+enum RecordFault {
+  FAULT_NONE,
+  FAULT_PAST_END,          // ends past the last usable sector, or starts after its end
+  FAULT_ON_MBR,            // starts on the MBR's sector
+  FAULT_SECOND_EXTENDED,   // a primary-level extended partition after another
+  FAULT_OVERLAP,           // shares sectors with the later record *other of its level
+  FAULT_OUTSIDE_EXTENDED,  // a logical not wholly inside the extended partition
+  FAULT_EXTENDED_LOGICAL,  // a logical of an extended type
+  FAULT_TABLE_SPOT,        // a logical whose EBR would lie where it must not
+};
+int FindRecordFault(const PartList* list, int index, int* other);
 void InsertFreeBlocks(PartList* list);
 // Inserts a free block at index, cut at LastUsableCylinder: 1, or 0 when the list is full or
 // the block lies wholly past that cylinder (nothing is inserted).

@@ -64,16 +64,6 @@ void PackChs(uint8_t* at, uint64_t lba, bool clamp, const DriveInfo* d) {
   at[2] = static_cast<uint8_t>(cylinder);
 }
 
-// Start, size and CHS bytes of an entry for sectors first .. last, its start counted from base.
-// Only a savable list is written, and its records end by LastUsableLba: both fit.
-void EncodeExtent(uint8_t* bytes, uint64_t first, uint64_t last, uint64_t base, bool clamp,
-                  const DriveInfo* d) {
-  WriteDword(bytes + 8, static_cast<uint32_t>(first - base));
-  WriteDword(bytes + 12, static_cast<uint32_t>(last - first + 1));
-  PackChs(bytes + 1, first, clamp, d);
-  PackChs(bytes + 5, last, clamp, d);
-}
-
 // The entry of an EBR that links to the next one, at ebr, whose logical is next.
 void EncodeLink(uint8_t* bytes, uint64_t ebr, const PartInfo& next, uint64_t extStartLba,
                 const DriveInfo* d) {
@@ -83,6 +73,14 @@ void EncodeLink(uint8_t* bytes, uint64_t ebr, const PartInfo& next, uint64_t ext
 }
 
 }  // namespace
+
+void EncodeExtent(uint8_t* bytes, uint64_t first, uint64_t last, uint64_t base, bool clamp,
+                  const DriveInfo* d) {
+  WriteDword(bytes + 8, static_cast<uint32_t>(first - base));
+  WriteDword(bytes + 12, static_cast<uint32_t>(last - first + 1));
+  PackChs(bytes + 1, first, clamp, d);
+  PackChs(bytes + 5, last, clamp, d);
+}
 
 int EncodeEntry(PartEntry* entry, PartInfo* record, uint32_t baseLba, int fixBoot,
                 const DriveInfo* drive) {
@@ -178,6 +176,7 @@ int WriteTables(PartList* list, int destructive, int fixBoot) {
       InstallMbrCode(mbr);
       WriteWord(mbr + SIGNATURE_OFFSET, BOOT_SIGNATURE);
     }
+    if (list->setDiskId) WriteDword(mbr + DISK_ID_OFFSET, list->diskId);
     uint32_t extStartLba = 0;
     int k = 0;
     for (int slot = 1; slot <= 4; ++slot) {

@@ -12,6 +12,12 @@ int WriteTables(PartList* list, int destructive, int fixBoot);
 // for it: 0, or -1 when that fix failed (the mark then stays for the next save).
 int EncodeEntry(PartEntry* entry, PartInfo* record, uint32_t baseLba, int fixBoot,
                 const DriveInfo* drive);
+// The start, size and CHS bytes (in drive's geometry) of an entry for sectors first .. last, its
+// start counted from base; clamp holds the CHS cylinders at 1023 (a primary's), else they keep
+// their low 10 bits. Only a savable list is written, and its records end by LastUsableLba: both
+// fit.
+void EncodeExtent(uint8_t* entry, uint64_t first, uint64_t last, uint64_t base, bool clamp,
+                  const DriveInfo* drive);
 int WriteLogicalChain(PartList* list, uint32_t extStartLba, int destructive, int fixBoot);
 // Fills the partition's first sector on drive with F6h, and every one of the next 8 (inside the
 // partition) that ends with 55AAh: 0, or -1 when a transfer failed.

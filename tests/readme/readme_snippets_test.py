@@ -62,6 +62,8 @@ EXPECTED = [
     ("menu.keys", [], check_menu),
     ("install.keys", ["disk.img is as before the install"], None),
     ("format.keys", [r"root directory slots:\s*512", r"cluster size:\s*1 sectors"], None),
+    ("script.und", [sfdisk_line(2048, 81920, "type=6, bootable"),
+                    sfdisk_line(83968, 47104, "type=c")], None),
 ]
 
 
