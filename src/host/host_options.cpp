@@ -237,7 +237,8 @@ constexpr HostOption HOST_OPTIONS[] = {
     {"--read-only", nullptr, "the next --disk or --floppy answers writes as write-protected",
      ApplyReadOnly},
     {"--bad-sectors", "FIRST[-LAST]",
-     "the next --disk or --floppy fails reading and writing these sectors (repeatable)",
+     "the next --disk or --floppy fails reading and writing these\n"
+     "sectors (repeatable)",
      ApplyBadSectors},
     {"--window", nullptr, "show the screen in a window (SDL) instead of the terminal", ApplyWindow},
     {"--keys", "FILE", "headless: the keys come from the key script FILE, nothing is shown",
