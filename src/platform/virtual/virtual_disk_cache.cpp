@@ -234,7 +234,6 @@ void ReadSpreadAhead(VirtualDrive& d, uint64_t first, uint64_t step) {
   c.aheadCount = sectors;
   c.aheadStep = step;
   c.reading = std::make_shared<SpreadReading>(d.fd, c.aheadBlock.data(), first, step, sectors);
-  c.reading->failed = sectors;
   LaneOf(c.reader).Start([reading = c.reading] {
     reading->Read();
     return 0;

@@ -25,6 +25,9 @@ struct BadRange {
 // which the drive's reader lane and the program's thread, when it comes to wait for them, take
 // a few at a time (virtual_disk_cache.cpp).
 struct SpreadReading {
+  SpreadReading(int fd, uint8_t* data, uint64_t first, uint64_t step, uint32_t sectors)
+      : fd(fd), data(data), first(first), step(step), sectors(sectors), failed(sectors) {}
+
   int fd;
   uint8_t* data;
   uint64_t first;
