@@ -2,15 +2,19 @@
 _korvana() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
   case $prev in
-    --disk|--floppy|--keys|--screenshot|/undo|/UNDO)
+    --disk|--floppy|--keys|--screenshot|--menu-file|--menu-import|--passwords|--undo-file|/undo|/UNDO)
       COMPREPLY=($(compgen -f -- "$cur"))
       compopt -o filenames 2>/dev/null
+      return ;;
+    --install)
+      COMPREPLY=($(compgen -W "mbr partition floppy" -- "$cur"))
       return ;;
     --geometry|--bad-sectors)
       COMPREPLY=()
       return ;;
   esac
   COMPREPLY=($(compgen -W "--disk --floppy --geometry --no-extensions --read-only --bad-sectors
-    --window --keys --screenshot --help --version /q /mbr /undo /?" -- "$cur"))
+    --window --keys --screenshot --menu-file --menu-export --menu-import --install --passwords
+    --undo-file --help --version /q /mbr /undo /?" -- "$cur"))
 }
 complete -F _korvana korvana

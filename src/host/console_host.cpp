@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "batch/menu_actions.h"
 #include "disk/drives.h"
 #include "frame/environment.h"
 #include "frame/help_about.h"
@@ -100,6 +102,11 @@ void ReportDriveSurprises(const std::vector<DriveRequest>& drives) {
 
 // The front end the options ask for, made; null with a message when none can be.
 std::unique_ptr<FrontEnd> MakeFrontEnd(const HostOptions& options, std::string& message) {
+  // An action shows nothing and has no keys: a wait for one ends the run.
+  if (options.menu.Any()) {
+    return MakeHeadlessFrontEnd(std::make_unique<KeyScriptReader>(
+        std::make_unique<std::istringstream>(""), "the action's keys"));
+  }
   bool onTerminal = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
   std::optional<FrontEndKind> kind = ChooseFrontEnd(options, onTerminal, message);
   if (!kind) return nullptr;
@@ -115,6 +122,22 @@ std::unique_ptr<FrontEnd> MakeFrontEnd(const HostOptions& options, std::string& 
       break;
   }
   return MakeTerminalFrontEnd();
+}
+
+// The menu request with the first hard disk and floppy the host attached.
+MenuRequest MenuRequestFor(const HostOptions& options) {
+  MenuRequest request = options.menu;
+  bool disk = false, floppy = false;
+  for (const DriveRequest& drive : options.drives) {
+    bool& found = drive.floppy ? floppy : disk;
+    if (found) continue;
+    found = true;
+    uint8_t number = drive.floppy ? 0x00 : 0x80;
+    bool readOnly = drive.options.readOnly || !vpc::ReadOnlyReason(number).empty();
+    (drive.floppy ? request.floppyPath : request.diskPath) = drive.path;
+    (drive.floppy ? request.floppyReadOnly : request.diskReadOnly) = readOnly;
+  }
+  return request;
 }
 
 void AttachDevices() {
@@ -198,9 +221,11 @@ int RunConsoleHost(int argc, char** argv, ProgramEntry program) {
   std::vector<char*> arguments{argv[0]};
   for (std::string& argument : options.programArguments) arguments.push_back(argument.data());
   arguments.push_back(nullptr);
-  int status = program(static_cast<int>(arguments.size() - 1), arguments.data());
+  int status = options.menu.Any()
+                   ? RunMenuAction(MenuRequestFor(options))
+                   : program(static_cast<int>(arguments.size() - 1), arguments.data());
   FinishRun();
-  if (options.drives.empty() && status != 0) {
+  if (options.drives.empty() && status != 0 && !options.menu.Any()) {
     std::fputs(
         "korvana: no drive was given: add a disk image or a block device with --disk FILE,"
         " a floppy image with --floppy FILE (korvana --help lists the host options)\n",

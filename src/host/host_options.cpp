@@ -141,6 +141,65 @@ bool ApplyLanguage(ParseState& state, const std::string& name, std::string& mess
   return true;
 }
 
+bool ApplyMenuFile(ParseState& state, const std::string& path, std::string& message) {
+  return ApplyFileName("--menu-file", path, state.options.menu.menuFile, message);
+}
+
+bool ApplyMenuExport(ParseState& state, const std::string&, std::string&) {
+  state.options.menu.exportText = true;
+  return true;
+}
+
+bool ApplyMenuImport(ParseState& state, const std::string& path, std::string& message) {
+  return ApplyFileName("--menu-import", path, state.options.menu.importText, message);
+}
+
+bool ApplyInstall(ParseState& state, const std::string& target, std::string& message) {
+  InstallTarget& install = state.options.menu.install;
+  if (target == "mbr") {
+    install = InstallTarget::MBR;
+  } else if (target == "partition") {
+    install = InstallTarget::PARTITION;
+  } else if (target == "floppy") {
+    install = InstallTarget::FLOPPY;
+  } else {
+    message = "unknown install target '" + target + "': expected mbr, partition or floppy";
+    return false;
+  }
+  return true;
+}
+
+bool ApplyPasswords(ParseState& state, const std::string& path, std::string& message) {
+  return ApplyFileName("--passwords", path, state.options.menu.passwords, message);
+}
+
+bool ApplyUndoFile(ParseState& state, const std::string& path, std::string& message) {
+  return ApplyFileName("--undo-file", path, state.options.menu.undoFile, message);
+}
+
+// The boot menu options together: a message for one that no action uses, or for an action with
+// what it excludes.
+std::string MenuOptionsProblem(const HostOptions& options) {
+  const MenuRequest& menu = options.menu;
+  if (!menu.passwords.empty() && menu.importText.empty()) {
+    return "--passwords gives the passwords of a --menu-import text, and none is given";
+  }
+  if (!menu.undoFile.empty() && menu.install == InstallTarget::NONE) {
+    return "--undo-file applies to a writing action (--install), and none is given";
+  }
+  if (!menu.menuFile.empty() && !menu.Any()) {
+    return "--menu-file needs --menu-export, --menu-import or --install";
+  }
+  if (!menu.Any()) return "";
+  if (options.window || !options.keys.empty() || !options.screenshot.empty()) {
+    return "the boot menu actions run without the screen: no --window, --keys or --screenshot";
+  }
+  if (!options.programArguments.empty()) {
+    return "the boot menu actions take no program options: " + options.programArguments[0];
+  }
+  return "";
+}
+
 bool ApplyHelp(ParseState& state, const std::string&, std::string&) {
   state.options.help = true;
   return true;
@@ -176,6 +235,27 @@ constexpr HostOption HOST_OPTIONS[] = {
      "the console's language: English or Chinese; without it, that of the locale\n"
      "(LC_ALL, LC_MESSAGES, LANG): Chinese for zh_* and where none is set (C, POSIX)",
      ApplyLanguage},
+    {"--menu-file", "FILE",
+     "the boot menu file that the menu actions read, or write after --menu-import", ApplyMenuFile},
+    {"--menu-export", nullptr,
+     "print the boot menu as text: the one read by --menu-import or --menu-file,\n"
+     "else the one installed on the first --disk, else the empty menu",
+     ApplyMenuExport},
+    {"--menu-import", "FILE",
+     "read a boot menu text (- standard input); saved to --menu-file, installed\n"
+     "with --install",
+     ApplyMenuImport},
+    {"--install", "mbr|partition|floppy",
+     "install the boot menu as \"G\" does: in the MBR track of the first --disk,\n"
+     "in a type-20h primary of it (reused, else made in free space), or on the\n"
+     "first --floppy",
+     ApplyInstall},
+    {"--passwords", "FILE",
+     "the passwords that the menu text gives as \"-\": lines 'system: PASSWORD'\n"
+     "and 'entry N: PASSWORD'; without it, standard input, one a line",
+     ApplyPasswords},
+    {"--undo-file", "FILE", "make the UNDO file FILE before an install on a hard disk writes",
+     ApplyUndoFile},
     {"--help", nullptr, "show this text and exit", ApplyHelp},
     {"--version", nullptr, "show the program's name and version and exit", ApplyVersion},
 };
@@ -250,7 +330,8 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options,
     message = "--window and --keys exclude each other: a headless run shows no window";
     return false;
   }
-  return true;
+  message = MenuOptionsProblem(options);
+  return message.empty();
 }
 
 // Where an option's help starts, also on its further lines.
@@ -290,6 +371,11 @@ std::string HostOptionsHelp() {
       "\n"
       "A screenshot only replaces a regular file, never a drive or a device. A file can be\n"
       "one drive only. The drives' writes are synced before each key wait and at the end.\n"
+      "\n"
+      "Boot menu actions (--menu-export, --menu-import, --install) run instead of the\n"
+      "screens, in this order: the menu read, saved to --menu-file after an import,\n"
+      "installed, printed. They end with 0 when done, 1 when refused or given a bad text\n"
+      "(nothing written; the message names the line), 4 when a write failed.\n"
       "\n"
       "Exit status: 0 for a normal end, 1 when a command-line action failed or the command\n"
       "line was bad, 2 for a bad host option, key script, front end or screenshot file or a\n"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/menu_actions.h"
 #include "platform/virtual/virtual_disk.h"
 #include "text/texts.h"
 
@@ -32,11 +33,13 @@ struct HostOptions {
   bool window = false;              // --window: the SDL window front end
   std::string keys;                 // --keys FILE: headless, the keys come from the script FILE
   std::string screenshot;           // --screenshot FILE: the screen when the program ends
+  MenuRequest menu;                 // the boot menu actions, run instead of the program
 };
 
 // Reads argv[1..argc-1]. False, with a message, for an unknown "--" option, an option without its
-// argument, a bad geometry or sector range, a drive option that no drive follows, or --window with
-// --keys. Parsing stops at "--help" and "--version".
+// argument, a bad geometry or sector range, a drive option that no drive follows, --window with
+// --keys, or a boot menu option that no menu action uses. Parsing stops at "--help" and
+// "--version".
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options,
                       std::string& message);
 

@@ -589,6 +589,17 @@ void UndoRemoveFile(const char* name) {
   RemovePartialFile(name, gs_File);
 }
 
+int RecordUndoFile(const char* name, int (*operation)(void* argument), void* argument) {
+  DriveWriteHold hold;
+  if (UndoBegin(name) != 0) return -1;
+  int operationResult = operation(argument);
+  int endResult = UndoEnd();
+  if (operationResult == 0 && endResult == 0) return 0;
+  // Only a file this recording made is removed; UndoBegin removes its own on failure.
+  UndoRemoveFile(name);
+  return -1;
+}
+
 int BackupAllTables(void*) {
   UndoMarkBackup();
   for (int n = 1; n <= gs_HardDiskCount; ++n) {

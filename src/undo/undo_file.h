@@ -91,6 +91,11 @@ int UndoEnd();
 // Removes the file that the last recording wrote, when name still names that file.
 void UndoRemoveFile(const char* name);
 
+// Runs operation(argument) with its writes recorded into the file name, as one piece that a
+// signal waits for. 0 with the file finished; -1 when the recording, the operation or the end
+// failed (the file that this recording made is removed).
+int RecordUndoFile(const char* name, int (*operation)(void* argument), void* argument);
+
 // The checksum over the record area: 255 plus the sum of its bytes, low 8 bits.
 uint8_t UndoChecksum(const uint8_t* bytes, size_t size, uint8_t sum = 0xFF);
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "disk/drive_ops.h"
-#include "disk/write_hold.h"
 #include "dos/dos_files.h"
 #include "partition/partition_save.h"
 #include "partition/screen/partition_notices.h"
@@ -82,20 +81,9 @@ int MakeUndoFile(UndoOperation operation, void* argument, int ask, bool (*declin
   }
   char name[UNDO_NAME_WIDTH + 1];
   if (!AskNameToWrite(name, UNDO_NAME_WIDTH)) return 1;
-  bool done = false;
-  {
-    // A signal waits until the file is whole, or removed after a failure.
-    DriveWriteHold hold;
-    if (UndoBegin(name) == 0) {
-      ShowMessageLine("%s", Text(UNDO_MAKING));
-      int operationResult = operation(argument);
-      ShowMessageLine(nullptr);
-      int endResult = UndoEnd();
-      done = operationResult == 0 && endResult == 0;
-      // Only a file this recording made is removed; UndoBegin removes its own on failure.
-      if (!done) UndoRemoveFile(name);
-    }
-  }
+  ShowMessageLine("%s", Text(UNDO_MAKING));
+  bool done = RecordUndoFile(name, operation, argument) == 0;
+  ShowMessageLine(nullptr);
   if (!done) {
     if (!ask) {
       InfoBox(Text(SVC_FILE_NOT_CREATED));

@@ -26,7 +26,7 @@ LAYERS = [
     ["ui"],
     ["partition", "partition/screen", "partition/tool", "undo", "bootmgr", "bootedit", "fat",
      "sector_editor", "surface", "asm"],
-    ["frame"],
+    ["frame", "batch"],
     ["host"],
 ]
 
