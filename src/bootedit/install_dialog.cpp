@@ -3,12 +3,11 @@
 #include "bootedit/install_dialog.h"
 
 #include "bootedit/boot_menu_panel.h"
+#include "bootedit/install_place.h"
 #include "bootedit/menu_state.h"
 #include "bootedit/place_menu.h"
 #include "bootmgr/installer.h"
 #include "bootmgr/kernel_data.h"
-#include "disk/drive_ops.h"
-#include "partition/partition_edit.h"
 #include "partition/screen/partition_notices.h"
 #include "partition/screen/tool_screen.h"
 #include "text/texts.h"
@@ -23,8 +22,6 @@
 namespace {
 
 enum Target { TO_PARTITION = 1, TO_MBR, TO_FLOPPY };
-constexpr uint16_t TYPE_OS2_BOOT_MANAGER = 0x0A;
-
 struct Choice {
   InstallRecord record;
   int disk;       // 1-based number of the floppy or hard disk
@@ -33,20 +30,6 @@ struct Choice {
   bool tablesRead;
   PartList fresh;  // the partition list as read, before the dialog changed it
 };
-
-bool Reusable(const PartInfo& r) {
-  return r.number >= 1 && r.number <= 4 &&
-         (r.realSystemId == TYPE_BOOT_MANAGER || r.realSystemId == TYPE_OS2_BOOT_MANAGER);
-}
-
-bool FreePrimary(const PartList* list, const PartInfo& r) {
-  return r.number == FREE_PRIMARY && !IsUsed(&r) && list->primaryCount < 4;
-}
-
-int UsableRow(const PartList* list, int index) {
-  const PartInfo& r = list->entries[index];
-  return Reusable(r) || FreePrimary(list, r);
-}
 
 bool ChooseFloppy(Choice* c) {
   c->disk = AskFloppyNumber(Text(EDIT_ASK_INSTALL_FLOPPY));
@@ -80,20 +63,15 @@ bool ChoosePartition(Choice* c, PartList* list) {
   if (!CheckTableSavable(list)) return false;
   ShowMessageLine(nullptr);
   bool any = false;
-  for (int i = 0; i < list->primaryLevelCount; ++i) any = any || UsableRow(list, i);
+  for (int i = 0; i < list->primaryLevelCount; ++i) any = any || InstallRowUsable(list, i);
   if (!any) {
     ShowError(ERR_NO_PRIMARY_SLOT);
     return false;
   }
   ShowMessageLine("%s", Text(EDIT_ASK_INSTALL_PARTITION));
-  c->row = ShowPartitionList(list, 0, 0, UsableRow) - 1;
+  c->row = ShowPartitionList(list, 0, 0, InstallRowUsable) - 1;
   if (c->row < 0) return false;
-  const PartInfo& r = list->entries[c->row];
-  c->room = PartSectors(&r, list->drive);
-  if (r.startCylinder == 0 && r.startHead == 0) {
-    uint32_t track = gs_WorkDrive->sectorsPerTrack - r.startSector + 1;
-    c->room = c->room > track ? c->room - track : 0;
-  }
+  c->room = InstallRowRoom(list, c->row);
   return true;
 }
 
@@ -110,62 +88,34 @@ int AskPlacement() {
 // The place of a partition target: a new partition in the free block or the chosen one. False,
 // with the user told why, when there is none.
 bool PreparePartition(Choice* c, PartList* list) {
-  InstallRecord& record = c->record;
-  record.saveTableFirst = 1;
-  PartInfo* place = &list->entries[c->row];
-  if (!IsUsed(place)) {
-    uint32_t perCylinder = gs_WorkDrive->sectorsPerCylinder;
-    uint32_t need = (static_cast<uint32_t>(BootTotalSectors()) + perCylinder - 1) / perCylinder;
-    uint32_t first = place->startCylinder, last = place->endCylinder;
+  int placement = PLACE_FRONT;
+  if (!IsUsed(&list->entries[c->row])) {
     ShowMessageLine(nullptr);
-    int placement = 1;
-    if (last - first + 1 != need) {
+    if (InstallNeedsPlacement(list, c->row)) {
       placement = AskPlacement();
       if (placement == 0) {
         NotifyCancelled();
         return false;
       }
     }
-    uint32_t start = placement == 1 ? first : last - need + 1;
-    if (CreatePartition(list, c->row, start, start + need - 1, KIND_PRIMARY) != 0) {
-      ShowError(ERR_INSTALL_SPACE);
-      return false;
-    }
-    place = nullptr;
-    for (int i = 0; i < list->primaryLevelCount && place == nullptr; ++i) {
-      PartInfo& r = list->entries[i];
-      if (IsUsed(&r) && r.startCylinder == start) place = &r;
-    }
-    // A partition made on cylinder 0 starts on head 1: what counts is the partition made.
-    if (place == nullptr ||
-        PartSectors(place, list->drive) < static_cast<uint32_t>(BootTotalSectors())) {
-      ShowError(ERR_INSTALL_SPACE);
-      return false;
-    }
-  } else {
-    // The save writes types only when they changed; with the type already 20h only the flag did.
-    list->modified = place->systemId == TYPE_BOOT_MANAGER ? MODIFIED_ACTIVE : MODIFIED_TYPES;
   }
-  place->systemId = place->realSystemId = TYPE_BOOT_MANAGER;
-  SetActive(list, place, 0);
-  record.installTarget = static_cast<uint8_t>(place->number);
-  record.place = *place;
+  if (!PrepareInstallPartition(list, c->row, placement, &c->record)) {
+    ShowError(ERR_INSTALL_SPACE);
+    return false;
+  }
   return true;
 }
 
 // The checks and questions on a hard disk's install place: true to go on with the write.
 bool ConfirmHardDisk(InstallRecord* record) {
-  DriveInfo* d = record->drive;
-  uint8_t sector[SECTOR_SIZE];
-  if (d->ops->readLba(d, InstallStart(*record), 1, sector) == 0) {
-    if (record->installTarget == TARGET_MBR && !MbrTrackIsFree(sector)) {
-      ShowError(ERR_INSTALL_SPACE);
-      return false;
-    }
-    if (LooksLikeLinuxLoader(sector) && !AskYesNo(BOX_WARNING, Text(EDIT_LILO_FOUND))) {
-      NotifyCancelled();
-      return false;
-    }
+  PlaceFinding finding = CheckInstallPlace(*record);
+  if (finding == PLACE_TAKEN) {
+    ShowError(ERR_INSTALL_SPACE);
+    return false;
+  }
+  if (finding == PLACE_LINUX_LOADER && !AskYesNo(BOX_WARNING, Text(EDIT_LILO_FOUND))) {
+    NotifyCancelled();
+    return false;
   }
   if (!AskYesNo(BOX_DIALOGUE, Text(EDIT_CONFIRM_INSTALL))) {
     NotifyCancelled();

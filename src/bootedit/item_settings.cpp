@@ -1,5 +1,8 @@
 #include "bootedit/item_settings.h"
 
+#include <sys/random.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "bootmgr/kernel.h"
@@ -13,6 +16,14 @@ bool AddVirtualKey(BootItem* item, int* count, uint16_t word) {
 void EndVirtualKeys(BootItem* item, int count) {
   item->keyCount = static_cast<uint16_t>(count);
   for (int i = count; i < MAX_VKEYS; ++i) item->keys[i] = 0;
+}
+
+bool HostRandomBytes(uint8_t* bytes, int size) {
+  ssize_t got;
+  do {
+    got = getrandom(bytes, size, 0);
+  } while (got < 0 && errno == EINTR);
+  return got == size;
 }
 
 bool PasswordSalt(uint8_t salt[PASSWORD_SALT_SIZE], bool (*random)(uint8_t* bytes, int size)) {

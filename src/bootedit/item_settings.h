@@ -14,6 +14,9 @@ bool AddVirtualKey(BootItem* item, int* count, uint16_t word);
 // Sets keyCount to count and zeroes the key slots behind it.
 void EndVirtualKeys(BootItem* item, int count);
 
+// Bytes from the host's random source, which is seeded before the console can start: false when
+// it fails.
+bool HostRandomBytes(uint8_t* bytes, int size);
 // The salt of a new password from random, drawn again while its last byte (the seed) is 0, which
 // would mean no password. False when random fails.
 bool PasswordSalt(uint8_t salt[PASSWORD_SALT_SIZE], bool (*random)(uint8_t* bytes, int size));

@@ -1,7 +1,4 @@
 // Setting and clearing the system password and the entries' own passwords.
-#include <sys/random.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "bios/keyboard.h"
@@ -24,15 +21,6 @@ constexpr Choice CHOICES[] = {
     {EDIT_PASSWORD_SET_ENTRY, 47},
     {EDIT_PASSWORD_CLEAR_ENTRY, 64},
 };
-
-// Bytes from the host's random source, which is seeded before the console can start.
-bool RandomBytes(uint8_t* bytes, int size) {
-  ssize_t got;
-  do {
-    got = getrandom(bytes, size, 0);
-  } while (got < 0 && errno == EINTR);
-  return got == size;
-}
 
 // A password typed twice into plain (PASSWORD_LEN + 1 bytes): false after Esc, an empty first
 // password, or two different ones (reported).
@@ -68,7 +56,7 @@ int SetPasswords(BootItem* entries) {
   char plain[PASSWORD_LEN + 1] = {};
   if (!AskNewPassword(plain)) return 0;
   uint8_t salt[PASSWORD_SALT_SIZE];
-  if (!PasswordSalt(salt, RandomBytes)) {
+  if (!PasswordSalt(salt, HostRandomBytes)) {
     InfoBox(Text(EDIT_NO_RANDOM));
     return 0;
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "batch/batch_actions.h"
+#include "batch/menu_actions.h"
 #include "disk/drives.h"
 #include "frame/environment.h"
 #include "frame/help_about.h"
@@ -103,7 +104,7 @@ void ReportDriveSurprises(const std::vector<DriveRequest>& drives) {
 // The front end the options ask for, made; null with a message when none can be.
 std::unique_ptr<FrontEnd> MakeFrontEnd(const HostOptions& options, std::string& message) {
   // An action shows nothing and has no keys: a wait for one ends the run.
-  if (options.batch.action != BatchAction::NONE) {
+  if (options.batch.action != BatchAction::NONE || options.menu.Any()) {
     return MakeHeadlessFrontEnd(std::make_unique<KeyScriptReader>(
         std::make_unique<std::istringstream>(""), "the action's keys"));
   }
@@ -122,6 +123,23 @@ std::unique_ptr<FrontEnd> MakeFrontEnd(const HostOptions& options, std::string& 
       break;
   }
   return MakeTerminalFrontEnd();
+}
+
+// The menu request with the first hard disk and floppy the host attached.
+MenuRequest MenuRequestFor(const HostOptions& options) {
+  MenuRequest request = options.menu;
+  request.undoFile = options.batch.undoFile;  // one --undo-file for every writing action
+  bool disk = false, floppy = false;
+  for (const DriveRequest& drive : options.drives) {
+    bool& found = drive.floppy ? floppy : disk;
+    if (found) continue;
+    found = true;
+    uint8_t number = drive.floppy ? 0x00 : 0x80;
+    bool readOnly = drive.options.readOnly || !vpc::ReadOnlyReason(number).empty();
+    (drive.floppy ? request.floppyPath : request.diskPath) = drive.path;
+    (drive.floppy ? request.floppyReadOnly : request.diskReadOnly) = readOnly;
+  }
+  return request;
 }
 
 void AttachDevices() {
@@ -215,11 +233,13 @@ int RunConsoleHost(int argc, char** argv, ProgramEntry program) {
       break;
     }
     status = RunBatchAction(request);
+  } else if (options.menu.Any()) {
+    status = RunMenuAction(MenuRequestFor(options));
   } else {
     status = program(static_cast<int>(arguments.size() - 1), arguments.data());
   }
   FinishRun();
-  if (options.drives.empty() && status != 0) {
+  if (options.drives.empty() && status != 0 && !options.menu.Any()) {
     std::fputs(
         "korvana: no drive was given: add a disk image or a block device with --disk FILE,"
         " a floppy image with --floppy FILE (korvana --help lists the host options)\n",

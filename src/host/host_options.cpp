@@ -191,8 +191,8 @@ bool CheckAction(const HostOptions& options, std::string& message) {
     message = "--no-wipe applies to --apply";
     return false;
   }
-  if (!writes && !batch.undoFile.empty()) {
-    message = "--undo-file applies to --apply and --format";
+  if (!writes && options.menu.install == InstallTarget::NONE && !batch.undoFile.empty()) {
+    message = "--undo-file applies to a writing action (--apply, --format, --install)";
     return false;
   }
   if (batch.action == BatchAction::FORMAT && batch.noWipe) {
@@ -200,6 +200,10 @@ bool CheckAction(const HostOptions& options, std::string& message) {
     return false;
   }
   if (batch.action == BatchAction::NONE) return true;
+  if (options.menu.Any()) {
+    message = "the table actions and the boot menu actions exclude each other: one a run";
+    return false;
+  }
   if (options.window || !options.keys.empty() || !options.screenshot.empty()) {
     message =
         "an action runs without the screen: --window, --keys and --screenshot do not go "
@@ -211,6 +215,58 @@ bool CheckAction(const HostOptions& options, std::string& message) {
     return false;
   }
   return true;
+}
+
+bool ApplyMenuFile(ParseState& state, const std::string& path, std::string& message) {
+  return ApplyFileName("--menu-file", path, state.options.menu.menuFile, message);
+}
+
+bool ApplyMenuExport(ParseState& state, const std::string&, std::string&) {
+  state.options.menu.exportText = true;
+  return true;
+}
+
+bool ApplyMenuImport(ParseState& state, const std::string& path, std::string& message) {
+  return ApplyFileName("--menu-import", path, state.options.menu.importText, message);
+}
+
+bool ApplyInstall(ParseState& state, const std::string& target, std::string& message) {
+  InstallTarget& install = state.options.menu.install;
+  if (target == "mbr") {
+    install = InstallTarget::MBR;
+  } else if (target == "partition") {
+    install = InstallTarget::PARTITION;
+  } else if (target == "floppy") {
+    install = InstallTarget::FLOPPY;
+  } else {
+    message = "unknown install target '" + target + "': expected mbr, partition or floppy";
+    return false;
+  }
+  return true;
+}
+
+bool ApplyPasswords(ParseState& state, const std::string& path, std::string& message) {
+  return ApplyFileName("--passwords", path, state.options.menu.passwords, message);
+}
+
+// The boot menu options together: a message for one that no action uses, or for an action with
+// what it excludes.
+std::string MenuOptionsProblem(const HostOptions& options) {
+  const MenuRequest& menu = options.menu;
+  if (!menu.passwords.empty() && menu.importText.empty()) {
+    return "--passwords gives the passwords of a --menu-import text, and none is given";
+  }
+  if (!menu.menuFile.empty() && !menu.Any()) {
+    return "--menu-file needs --menu-export, --menu-import or --install";
+  }
+  if (!menu.Any()) return "";
+  if (options.window || !options.keys.empty() || !options.screenshot.empty()) {
+    return "the boot menu actions run without the screen: no --window, --keys or --screenshot";
+  }
+  if (!options.programArguments.empty()) {
+    return "the boot menu actions take no program options: " + options.programArguments[0];
+  }
+  return "";
 }
 
 bool ApplyHelp(ParseState& state, const std::string&, std::string&) {
@@ -261,10 +317,31 @@ constexpr HostOption HOST_OPTIONS[] = {
      "--apply writes the tables only: no wipe of new partitions' first sectors,\n"
      "no boot sector fix of resized ones",
      ApplyNoWipe},
-    {"--undo-file", "FILE", "--apply and --format first record an UNDO file FILE (restore: /undo)",
+    {"--undo-file", "FILE",
+     "--apply, --format and --install on a hard disk first record an UNDO file\n"
+     "FILE (restore: /undo)",
      ApplyUndoFile},
     {"--format", "N",
      "quick format partition N of the first --disk as FAT12/16/32 by its system ID", ApplyFormat},
+    {"--menu-file", "FILE",
+     "the boot menu file that the menu actions read, or write after --menu-import", ApplyMenuFile},
+    {"--menu-export", nullptr,
+     "print the boot menu as text: the one read by --menu-import or --menu-file,\n"
+     "else the one installed on the first --disk, else the empty menu",
+     ApplyMenuExport},
+    {"--menu-import", "FILE",
+     "read a boot menu text (- standard input); saved to --menu-file, installed\n"
+     "with --install",
+     ApplyMenuImport},
+    {"--install", "mbr|partition|floppy",
+     "install the boot menu as \"G\" does: in the MBR track of the first --disk,\n"
+     "in a type-20h primary of it (reused, else made in free space), or on the\n"
+     "first --floppy",
+     ApplyInstall},
+    {"--passwords", "FILE",
+     "the passwords that the menu text gives as \"-\": lines 'system: PASSWORD'\n"
+     "and 'entry N: PASSWORD'; without it, standard input, one a line",
+     ApplyPasswords},
     {"--help", nullptr, "show this text and exit", ApplyHelp},
     {"--version", nullptr, "show the program's name and version and exit", ApplyVersion},
 };
@@ -339,7 +416,9 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options,
     message = "--window and --keys exclude each other: a headless run shows no window";
     return false;
   }
-  return CheckAction(options, message);
+  if (!CheckAction(options, message)) return false;
+  message = MenuOptionsProblem(options);
+  return message.empty();
 }
 
 // Where an option's help starts, also on its further lines.
@@ -384,6 +463,11 @@ std::string HostOptionsHelp() {
       "they print what they do, and one that would wait for a key fails (status 3). They\n"
       "refuse a GPT disk and a read-only drive; a table line that fails a check is named\n"
       "(\"line 3: ...\") and nothing is written.\n"
+      "\n"
+      "Boot menu actions (--menu-export, --menu-import, --install) run instead of the\n"
+      "screens, in this order: the menu read, saved to --menu-file after an import,\n"
+      "installed, printed. They end with 0 when done, 1 when refused or given a bad text\n"
+      "(nothing written; the message names the line), 4 when a write failed.\n"
       "\n"
       "Exit status: 0 for a normal end, 1 when a command-line action failed or was refused\n"
       "(the disk unchanged) or the command line was bad, 2 for a bad host option, key script,\n"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch/batch_actions.h"
+#include "batch/menu_actions.h"
 #include "platform/virtual/virtual_disk.h"
 #include "text/texts.h"
 
@@ -34,12 +35,14 @@ struct HostOptions {
   std::string keys;                 // --keys FILE: headless, the keys come from the script FILE
   std::string screenshot;           // --screenshot FILE: the screen when the program ends
   BatchRequest batch;  // --dump, --json, --apply, --format: an action in place of the screens
+  MenuRequest menu;    // the boot menu actions, run instead of the program
 };
 
 // Reads argv[1..argc-1]. False, with a message, for an unknown "--" option, an option without its
 // argument, a bad geometry or sector range, a drive option that no drive follows, or --window with
-// --keys, two actions, an action with program options or a front end, or --no-wipe and
-// --undo-file without an action that writes. Parsing stops at "--help" and "--version".
+// --keys, two actions, an action with program options or a front end, a boot menu option that no
+// menu action uses, or --no-wipe and --undo-file without an action that writes. Parsing stops at
+// "--help" and "--version".
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options,
                       std::string& message);
 

@@ -586,6 +586,56 @@ def scenario_looping_chain(run):
     return faults
 
 
+def menu_text_entry(number, description, partition, password="none"):
+    return (f"entry {number}\n  description: {description}\n  disk: 1\n  partition: {partition}\n"
+            f"  keys: none\n  password: {password}\n  hidden: none\n  swap: yes\n"
+            "  keep-active: no\n  hide-same-class: no\n")
+
+
+def scenario_menu_text(run):
+    """A menu written as text, imported and installed with --menu-import and --install mbr, its
+    password given in a passwords file: the boot menu shows the text's entries (the preview of
+    the same menu), --menu-export of the disk gives the text back with the password in its stored
+    form, and the password opens the entry."""
+    text = ("# Korvana boot menu\nentries: 3\ndefault: 1\nremember-last: no\ntimer: none\n"
+            "system-password: none\n" + menu_text_entry(1, "DOS FAT16", 1) +
+            menu_text_entry(2, "Windows", 2, "-") + menu_text_entry(3, "Linux", 3))
+    images = run.save([run.disk(STANDARD, 0xA0)])
+    with open(run.path("menu.txt"), "w") as f:
+        f.write(text)
+    with open(run.path("passwords"), "w") as f:
+        f.write("entry 2: abc\n")
+    done = subprocess.run([run.args.korvana, "--disk", images[0], "--menu-import", "menu.txt",
+                           "--passwords", "passwords", "--install", "mbr"], cwd=run.work,
+                          capture_output=True, text=True, timeout=CONSOLE_SECONDS)
+    if done.returncode != 0:
+        raise MachineError(f"--install mbr failed with {done.returncode}: {done.stderr}")
+    exported = subprocess.run([run.args.korvana, "--disk", images[0], "--menu-export"],
+                              capture_output=True, text=True, timeout=CONSOLE_SECONDS).stdout
+    faults = []
+    stored = re.sub(r"password: set [0-9A-F]{24}\n", "password: -\n", exported)
+    if stored != text or exported == text:
+        faults.append(f"--menu-export of the installed menu: {exported!r}")
+    with open(run.path("menu.tool"), "w") as f:
+        f.write("timer -1\ndefault 1\nitem DOS_FAT16 80 1\nitem Windows 80 2 password=abc\n"
+                "item Linux 80 3\n")
+    subprocess.run([run.args.tool, "preview", run.path("menu.tool"), run.path("preview.bin")]
+                   + images, check=True, timeout=30)
+    with open(run.path("preview.bin"), "rb") as f:
+        run.preview = f.read()
+    with run.machine(images) as machine:
+        faults += run.wait_for_menu(machine)
+        run.keys(machine, "down", "ret")
+        prompt = "請輸入通行密碼：".encode("big5")
+        cells = run.wait_for(machine, lambda c: row_text(c, 12, 25, len(prompt)) == prompt)
+        if row_text(cells, 12, 25, len(prompt)) != prompt:
+            faults.append("no password prompt")
+        run.keys(machine, "a", "b", "c", "ret")
+        report = run.probe_report(machine)
+    expect(faults, report, part="02")
+    return faults
+
+
 SCENARIOS = {name[len("scenario_"):]: f for name, f in globals().items()
              if name.startswith("scenario_")}
 

@@ -51,6 +51,13 @@ def check_menu(folder):
     return file_bytes(folder, "menu.kvn").startswith(b"KVN Boot Manager") or "no menu.kvn"
 
 
+def check_text_menu(folder):
+    installed = (folder / "installed.txt").read_text()
+    if "  description: Windows\n" in installed and "secret" not in installed:
+        return True
+    return "installed.txt does not hold the text's menu, or holds the password"
+
+
 # The README's stated results: (a text of the block, patterns its output shows, a check).
 EXPECTED = [
     ("make.keys", [sfdisk_line(63, 40257, "type=4, bootable")], None),
@@ -61,6 +68,10 @@ EXPECTED = [
     ("save.keys", [], check_sector_file),
     ("menu.keys", [], check_menu),
     ("install.keys", ["disk.img is as before the install"], None),
+    ("--menu-import menu.txt", [r"the boot manager is installed in the MBR track of disk.img",
+                                r"  password: set [0-9A-F]{24}",
+                                "the menu file holds the same menu",
+                                "disk.img is as before the text's install"], check_text_menu),
     ("format.keys", [r"root directory slots:\s*512", r"cluster size:\s*1 sectors"], None),
     ("script.und", [sfdisk_line(2048, 81920, "type=6, bootable"),
                     sfdisk_line(83968, 47104, "type=c")], None),
