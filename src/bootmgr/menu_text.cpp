@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "bootmgr/menu_record.h"
+#include "text/language.h"
 
 namespace {
 
@@ -96,6 +97,8 @@ using ReadField = bool (*)(const std::string& value, Reading& r, std::string& wh
 struct Field {
   const char* name;
   ReadField read;
+  bool optional = false;  // a text without the line keeps the record's zero (texts written
+                          // before the line existed)
 };
 
 std::vector<std::string> Words(const std::string& value) {
@@ -200,6 +203,12 @@ bool ReadTimer(const std::string& value, Reading& r, std::string& why) {
   } else {
     return Fail(why, "expected seconds from 0 to 99 or none");
   }
+  return true;
+}
+
+bool ReadLanguage(const std::string& value, Reading& r, std::string& why) {
+  if (value != "zh" && value != "en") return Fail(why, "expected zh or en");
+  r.block.menu.language = value == "en" ? LANGUAGE_EN : LANGUAGE_ZH;
   return true;
 }
 
@@ -310,6 +319,7 @@ constexpr Field SETTINGS[] = {
     {"default", ReadDefault},
     {"remember-last", ReadRememberLast},
     {"timer", ReadTimer},
+    {"language", ReadLanguage, true},
     {"system-password", ReadSystemPassword},
 };
 constexpr int SETTING_COUNT = sizeof SETTINGS / sizeof SETTINGS[0];
@@ -341,7 +351,7 @@ std::string LineError(int line, const std::string& what) {
 // The first field of the group that no line gave, or null.
 const char* Missing(const Field* fields, int count, const std::vector<int>& seen) {
   for (int i = 0; i < count; ++i) {
-    if (seen[i] == 0) return fields[i].name;
+    if (seen[i] == 0 && !fields[i].optional) return fields[i].name;
   }
   return nullptr;
 }
@@ -375,6 +385,7 @@ std::string MenuToText(const BootMenuBlock& block) {
   text += "default: " + (menu.defaultItem == 0 ? "none" : std::to_string(menu.defaultItem)) + "\n";
   text += "remember-last: " + YesNo(menu.lastIsDefault) + "\n";
   text += "timer: " + (menu.timer < 0 ? "none" : std::to_string(menu.timer)) + "\n";
+  text += std::string("language: ") + (menu.language == LANGUAGE_EN ? "en" : "zh") + "\n";
   text += "system-password: " + PasswordText(menu.systemPassword) + "\n";
   for (int i = 0; i < count; ++i) {
     const BootItem& item = block.items[i];

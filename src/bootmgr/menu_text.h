@@ -5,6 +5,8 @@
 //   default: 1                  the default entry, or none
 //   remember-last: no           yes: the entry booted last becomes the default
 //   timer: 5                    seconds before the default boots (0-99, 0 at once), or none
+//   language: zh                the boot screens' texts: zh Chinese, en English; without the
+//                               line zh (an install gives the menu the console's language)
 //   system-password: none       the password that opens every entry (below)
 //   entry 1
 //     description: DOS          at most 15 characters
@@ -20,8 +22,8 @@
 //   entry 2
 //     ...
 //
-// Every line is needed, each once, the settings before the entries and the entries in order;
-// within a line or a block the order is free. Blank lines and lines starting with "#" are
+// Every line but language is needed, each once, the settings before the entries and the entries in
+// order; within a line or a block the order is free. Blank lines and lines starting with "#" are
 // skipped, leading blanks too, and the text ends with a line break, so a text cut short is
 // found. A password is "none", "set HEX" (the stored one-way form, 24 hex digits: digest, salt
 // and seed, never the password itself), or "-": the plain password is given from outside

@@ -597,7 +597,7 @@ def scenario_menu_text(run):
     password given in a passwords file: the boot menu shows the text's entries (the preview of
     the same menu), --menu-export of the disk gives the text back with the password in its stored
     form, and the password opens the entry."""
-    text = ("# Korvana boot menu\nentries: 3\ndefault: 1\nremember-last: no\ntimer: none\n"
+    text = ("# Korvana boot menu\nentries: 3\ndefault: 1\nremember-last: no\ntimer: none\nlanguage: zh\n"
             "system-password: none\n" + menu_text_entry(1, "DOS FAT16", 1) +
             menu_text_entry(2, "Windows", 2, "-") + menu_text_entry(3, "Linux", 3))
     images = run.save([run.disk(STANDARD, 0xA0)])

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "text/language.h"
+
 namespace {
 
 std::vector<uint8_t> Bytes(const BootMenuBlock& b) {
@@ -52,9 +54,10 @@ const RecordCase RECORDS[] = {
        b.menu.defaultItem = 2;
        b.menu.timer = 0;
      }},
-    {"remembered default, countdown, system password",
+    {"remembered default, countdown, system password, English",
      [](BootMenuBlock& b) {
        Add(b, "One", 0x80, 1);
+       b.menu.language = LANGUAGE_EN;
        b.menu.lastIsDefault = 1;
        b.menu.defaultItem = 1;
        b.menu.timer = 99;
@@ -189,6 +192,7 @@ TEST(MenuText, BadAndCutTextsAreRefusedWithTheirLine) {
       {"", "line 1: the text ends without its 'entries' line"},
       {Replace(good, "timer: none", "timer: 100"), "line 4: timer: expected seconds"},
       {Replace(good, "timer: none", "colour: blue"), "line 4: unknown setting 'colour'"},
+      {Replace(good, "timer: none", "language: fr"), "line 4: language: expected zh or en"},
       {Replace(good, "timer: none", "timer none"), "line 4: expected NAME: VALUE"},
       {Replace(good, "  keys: none", "  timer: 5"), "line 10: 'timer' belongs before the entries"},
       {Replace(good, "timer: none", "disk: 1"), "line 4: 'disk' belongs to an entry block"},

@@ -19,6 +19,7 @@ entries: 2
 default: 2
 remember-last: no
 timer: 7
+language: zh
 system-password: set 00112233445566778899AA5A
 entry 1
   description: DOS 6.22
@@ -112,8 +113,8 @@ def check_passwords(checks, korvana):
             expect(r.returncode == 0, f"passwords {extra}: imported: {r.returncode} {r.stderr}")
             exports.append(r.stdout)
             lines = r.stdout.splitlines()
-            expect(lines[5].startswith("system-password: set ") and len(lines[5]) == 45,
-                   f"passwords {extra}: the system password is set: {lines[5]}")
+            expect(lines[6].startswith("system-password: set ") and len(lines[6]) == 45,
+                   f"passwords {extra}: the system password is set: {lines[6]}")
             expect(r.stdout.count("  password: set ") == 1, f"passwords {extra}: entry 2's set")
             saved = read(os.path.join(d, "menu.kvn"))
             expect(b"sesame" not in saved and b"Master" not in saved,
@@ -127,15 +128,15 @@ def check_refusals(checks, korvana):
     cases = [
         # name, arguments, files, standard input, what standard error says
         ("cut text", ["--menu-import", "cut.txt", "--install", "mbr"], {"cut.txt": cut}, "",
-         "cut.txt: line 17: entry 2 has no 'swap' line"),
+         "cut.txt: line 18: entry 2 has no 'swap' line"),
         ("cut line", ["--menu-import", "-", "--install", "mbr"], {}, TEXT[:-3],
-         "standard input: line 26: the line has no end"),
+         "standard input: line 27: the line has no end"),
         ("read-only drive", ["--menu-import", "menu.txt", "--install", "mbr", "--read-only"],
          {"menu.txt": TEXT}, "", "is a read-only drive"),
         ("no menu", ["--install", "mbr"], {}, "", "--install needs a menu"),
         ("no stdin password", ["--menu-import", "menu.txt", "--install", "mbr"],
          {"menu.txt": TEXT.replace("  password: none", "  password: -", 1)}, "",
-         "menu.txt: line 12 asks for entry 1's password, and standard input has no more lines"),
+         "menu.txt: line 13 asks for entry 1's password, and standard input has no more lines"),
         ("long password", ["--menu-import", "menu.txt", "--install", "mbr"],
          {"menu.txt": TEXT.replace("  password: none", "  password: -", 1)}, "twelve chars\n",
          "a password has 1 to 11 printable ASCII characters"),
