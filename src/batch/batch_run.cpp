@@ -1,23 +1,11 @@
 // The start of every action: the environment, the working disk and its tables, the refusals
 // that the screens make too, and the end.
-#include <cstdarg>
 #include <cstdio>
 
 #include "batch/batch_actions.h"
 #include "batch/batch_steps.h"
 #include "disk/drives.h"
-#include "frame/environment.h"
 #include "undo/undo_file.h"
-#include "undo/undo_menu.h"
-
-void Complain(const char* format, ...) {
-  std::va_list arguments;
-  va_start(arguments, format);
-  std::fputs("korvana: ", stderr);
-  std::vfprintf(stderr, format, arguments);
-  std::fputc('\n', stderr);
-  va_end(arguments);
-}
 
 int WriteWithUndo(const BatchRequest& request, int (*write)(void* argument), void* argument) {
   if (!request.undoFile.empty() && RecordUndoFile(request.undoFile.c_str(), write, argument) != 0) {
@@ -74,12 +62,8 @@ int RunOnWorkingDisk(const BatchRequest& request) {
 }  // namespace
 
 int RunBatchAction(const BatchRequest& request) {
-  InstallUndo();
-  if (InitEnvironment() != 0) {
-    CleanupEnvironment();
-    return BATCH_REFUSED;
-  }
-  int status = RunOnWorkingDisk(request);
-  CleanupEnvironment();
-  return status;
+  return RunInEnvironment(
+      BATCH_REFUSED,
+      [](const void* r) { return RunOnWorkingDisk(*static_cast<const BatchRequest*>(r)); },
+      &request);
 }

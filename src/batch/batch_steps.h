@@ -1,11 +1,9 @@
 // The steps the actions share and the actions themselves, behind RunBatchAction.
 #pragma once
 
+#include "batch/action_environment.h"
 #include "batch/batch_actions.h"
 #include "partition/partition_list.h"
-
-// "korvana: " and the message, on standard error.
-void Complain(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Runs write(argument) as a writing action does: first recorded into request.undoFile when it
 // names one (nothing is written when that fails), then for real. An exit status.

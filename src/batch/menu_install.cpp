@@ -38,26 +38,26 @@ bool PreparePartitionTarget(const MenuRequest& request, InstallRecord* record) {
   PartList* list = record->list;
   uint16_t problems = ReadPartitionTables(record->drive, list, 1);
   if (problems != 0 || !list->savable) {
-    MenuComplain(
+    Complain(
         "%s: its partition table has problems (code %02Xh); the partition tool shows "
         "them: nothing was written",
         request.diskPath.c_str(), problems);
     return false;
   }
   if (GptLocksTable(&list->gpt) || list->protectiveGpt) {
-    MenuComplain("%s holds a GPT: its DOS table is left alone", request.diskPath.c_str());
+    Complain("%s holds a GPT: its DOS table is left alone", request.diskPath.c_str());
     return false;
   }
   int row = ChooseRow(list);
   if (row < 0) {
-    MenuComplain(
+    Complain(
         "%s has no type-20h primary partition and no free primary block of %d sectors "
         "for the boot manager",
         request.diskPath.c_str(), BootTotalSectors());
     return false;
   }
   if (!PrepareInstallPartition(list, row, PLACE_FRONT, record)) {
-    MenuComplain("%s: no partition for the boot manager could be made", request.diskPath.c_str());
+    Complain("%s: no partition for the boot manager could be made", request.diskPath.c_str());
     return false;
   }
   return true;
@@ -67,18 +67,18 @@ bool PreparePartitionTarget(const MenuRequest& request, InstallRecord* record) {
 bool PrepareHardDisk(const MenuRequest& request, InstallRecord* record) {
   record->drive = HardDisk(1);
   if (record->drive == nullptr) {
-    MenuComplain("no hard disk: give the working disk with --disk FILE");
+    Complain("no hard disk: give the working disk with --disk FILE");
     return false;
   }
   if (request.diskReadOnly) {
-    MenuComplain("%s is a read-only drive: nothing was written", request.diskPath.c_str());
+    Complain("%s is a read-only drive: nothing was written", request.diskPath.c_str());
     return false;
   }
   if (request.install == InstallTarget::MBR) {
     record->installTarget = TARGET_MBR;
     if (MbrTrackRoom(record->drive) < static_cast<uint32_t>(BootTotalSectors())) {
-      MenuComplain("%s: the MBR track has %u sectors behind the MBR, the boot manager needs %d",
-                   request.diskPath.c_str(), MbrTrackRoom(record->drive), BootTotalSectors());
+      Complain("%s: the MBR track has %u sectors behind the MBR, the boot manager needs %d",
+               request.diskPath.c_str(), MbrTrackRoom(record->drive), BootTotalSectors());
       return false;
     }
   } else if (!PreparePartitionTarget(request, record)) {
@@ -86,12 +86,12 @@ bool PrepareHardDisk(const MenuRequest& request, InstallRecord* record) {
   }
   switch (CheckInstallPlace(*record)) {
     case PLACE_TAKEN:
-      MenuComplain("%s: a partition or a GPT lies in the MBR track: no room for the boot manager",
-                   request.diskPath.c_str());
+      Complain("%s: a partition or a GPT lies in the MBR track: no room for the boot manager",
+               request.diskPath.c_str());
       return false;
     case PLACE_LINUX_LOADER:
-      MenuComplain("%s: a LILO or GRUB loader is in the install place: nothing was written",
-                   request.diskPath.c_str());
+      Complain("%s: a LILO or GRUB loader is in the install place: nothing was written",
+               request.diskPath.c_str());
       return false;
     case PLACE_CLEAR:
       break;
@@ -103,19 +103,19 @@ bool PrepareFloppy(const MenuRequest& request, InstallRecord* record) {
   record->drive = FloppyDrive(1);
   record->installTarget = TARGET_FLOPPY;
   if (record->drive == nullptr) {
-    MenuComplain("no floppy drive: give one with --floppy FILE");
+    Complain("no floppy drive: give one with --floppy FILE");
     return false;
   }
   if (request.floppyReadOnly) {
-    MenuComplain("%s is a read-only drive: nothing was written", request.floppyPath.c_str());
+    Complain("%s is a read-only drive: nothing was written", request.floppyPath.c_str());
     return false;
   }
   if (!request.undoFile.empty()) {
-    MenuComplain("an install on a floppy makes no UNDO file: leave out --undo-file");
+    Complain("an install on a floppy makes no UNDO file: leave out --undo-file");
     return false;
   }
   if (record->drive->totalSectors < BootTotalSectors()) {
-    MenuComplain("%s is too small for the boot manager", request.floppyPath.c_str());
+    Complain("%s is too small for the boot manager", request.floppyPath.c_str());
     return false;
   }
   return true;
@@ -135,21 +135,20 @@ int InstallMenu(const MenuRequest& request) {
   const std::string& path = floppy ? request.floppyPath : request.diskPath;
   if (!request.undoFile.empty() &&
       RecordUndoFile(request.undoFile.c_str(), WriteRecord, &record) != 0) {
-    MenuComplain("the UNDO file %s could not be made: nothing was written",
-                 request.undoFile.c_str());
+    Complain("the UNDO file %s could not be made: nothing was written", request.undoFile.c_str());
     return MENU_ACTION_REFUSED;
   }
   switch (WriteBootManager(&record)) {
     case INSTALL_OK:
       break;
     case INSTALL_NO_ROOM:
-      MenuComplain("%s has no room for the boot manager", path.c_str());
+      Complain("%s has no room for the boot manager", path.c_str());
       return MENU_ACTION_REFUSED;
     case INSTALL_TABLE_FAILED:
-      MenuComplain("writing the partition table of %s failed", path.c_str());
+      Complain("writing the partition table of %s failed", path.c_str());
       return MENU_ACTION_WRITE_FAILED;
     default:
-      MenuComplain("writing the boot manager to %s failed", path.c_str());
+      Complain("writing the boot manager to %s failed", path.c_str());
       return MENU_ACTION_WRITE_FAILED;
   }
   if (record.installTarget == TARGET_MBR || record.installTarget == TARGET_FLOPPY) {

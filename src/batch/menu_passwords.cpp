@@ -32,7 +32,7 @@ bool CheckPassword(const std::string& plain, const std::string& where) {
   bool printable = true;
   for (unsigned char c : plain) printable = printable && c >= 0x20 && c < 0x7F;
   if (plain.empty() || plain.size() > PASSWORD_LEN || !printable) {
-    MenuComplain("%s: a password has 1 to 11 printable ASCII characters", where.c_str());
+    Complain("%s: a password has 1 to 11 printable ASCII characters", where.c_str());
     return false;
   }
   return true;
@@ -47,7 +47,7 @@ bool ReadPasswordsFile(const std::string& path, std::map<int, std::string>& give
                        std::map<int, int>& lines) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    MenuComplain("%s cannot be read: %s", path.c_str(), std::strerror(errno));
+    Complain("%s cannot be read: %s", path.c_str(), std::strerror(errno));
     return false;
   }
   std::string line;
@@ -58,12 +58,12 @@ bool ReadPasswordsFile(const std::string& path, std::map<int, std::string>& give
     size_t colon = line.find(':');
     int owner = colon == std::string::npos ? -1 : OwnerOf(line.substr(0, colon));
     if (owner < 0) {
-      MenuComplain("%s: expected 'system: PASSWORD' or 'entry N: PASSWORD'", where.c_str());
+      Complain("%s: expected 'system: PASSWORD' or 'entry N: PASSWORD'", where.c_str());
       return false;
     }
     if (lines.count(owner) != 0) {
-      MenuComplain("%s: %s again (first on line %d)", where.c_str(), OwnerName(owner).c_str(),
-                   lines[owner]);
+      Complain("%s: %s again (first on line %d)", where.c_str(), OwnerName(owner).c_str(),
+               lines[owner]);
       return false;
     }
     size_t start = line.find_first_not_of(' ', colon + 1);
@@ -90,13 +90,13 @@ bool GivePasswords(const MenuRequest& request, const std::vector<AskedPassword>&
       bool wanted = false;
       for (const AskedPassword& a : asked) wanted = wanted || a.owner == owner;
       if (!wanted) {
-        MenuComplain("%s: line %d: the menu text does not ask for %s (its password is not '-')",
-                     request.passwords.c_str(), line, OwnerName(owner).c_str());
+        Complain("%s: line %d: the menu text does not ask for %s (its password is not '-')",
+                 request.passwords.c_str(), line, OwnerName(owner).c_str());
         return false;
       }
     }
   } else if (!asked.empty() && request.importText == "-") {
-    MenuComplain(
+    Complain(
         "the menu text comes from standard input, so its passwords cannot: give them "
         "with --passwords FILE");
     return false;
@@ -105,15 +105,15 @@ bool GivePasswords(const MenuRequest& request, const std::vector<AskedPassword>&
     std::string plain;
     if (!request.passwords.empty()) {
       if (given.count(a.owner) == 0) {
-        MenuComplain("%s: line %d asks for %s, and %s gives none", request.importText.c_str(),
-                     a.line, OwnerName(a.owner).c_str(), request.passwords.c_str());
+        Complain("%s: line %d asks for %s, and %s gives none", request.importText.c_str(), a.line,
+                 OwnerName(a.owner).c_str(), request.passwords.c_str());
         return false;
       }
       plain = given[a.owner];
     } else {
       if (!std::getline(std::cin, plain)) {
-        MenuComplain("%s: line %d asks for %s, and standard input has no more lines",
-                     request.importText.c_str(), a.line, OwnerName(a.owner).c_str());
+        Complain("%s: line %d asks for %s, and standard input has no more lines",
+                 request.importText.c_str(), a.line, OwnerName(a.owner).c_str());
         return false;
       }
       StripReturn(plain);
@@ -121,7 +121,7 @@ bool GivePasswords(const MenuRequest& request, const std::vector<AskedPassword>&
     }
     uint8_t salt[PASSWORD_SALT_SIZE];
     if (!PasswordSalt(salt, HostRandomBytes)) {
-      MenuComplain("the host gives no random bytes for a password's salt");
+      Complain("the host gives no random bytes for a password's salt");
       return false;
     }
     SetPasswordBlock(&BlockOf(block, a.owner), plain.c_str(), salt);

@@ -1,7 +1,6 @@
 // The boot menu actions: the environment, the menu read from its source, then saved, installed
 // and printed as the request says.
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -15,17 +14,6 @@
 #include "bootmgr/menu_files.h"
 #include "bootmgr/menu_record.h"
 #include "disk/drives.h"
-#include "frame/environment.h"
-#include "undo/undo_menu.h"
-
-void MenuComplain(const char* format, ...) {
-  std::va_list arguments;
-  va_start(arguments, format);
-  std::fputs("korvana: ", stderr);
-  std::vfprintf(stderr, format, arguments);
-  std::fputc('\n', stderr);
-  va_end(arguments);
-}
 
 namespace {
 
@@ -36,7 +24,7 @@ bool ReadWhole(const std::string& path, std::string& text) {
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    MenuComplain("%s cannot be read: %s", path.c_str(), std::strerror(errno));
+    Complain("%s cannot be read: %s", path.c_str(), std::strerror(errno));
     return false;
   }
   std::ostringstream whole;
@@ -52,7 +40,7 @@ bool ImportText(const MenuRequest& request) {
   std::vector<AskedPassword> asked;
   const char* name = request.importText == "-" ? "standard input" : request.importText.c_str();
   if (!MenuFromText(text, block, error, &asked)) {
-    MenuComplain("%s: %s", name, error.c_str());
+    Complain("%s: %s", name, error.c_str());
     return false;
   }
   if (!GivePasswords(request, asked, block)) return false;
@@ -65,10 +53,10 @@ bool ReadFile(const std::string& path) {
     case 0:
       return true;
     case -2:
-      MenuComplain("%s cannot be opened: %s", path.c_str(), std::strerror(errno));
+      Complain("%s cannot be opened: %s", path.c_str(), std::strerror(errno));
       return false;
     default:
-      MenuComplain("%s is no boot menu file, or of another version", path.c_str());
+      Complain("%s is no boot menu file, or of another version", path.c_str());
       return false;
   }
 }
@@ -86,8 +74,8 @@ bool ReadInstalled(const MenuRequest& request) {
       }
     }
   }
-  if (result == -1) MenuComplain("%s cannot be read", request.diskPath.c_str());
-  if (result == -2) MenuComplain("%s holds no installed boot menu", request.diskPath.c_str());
+  if (result == -1) Complain("%s cannot be read", request.diskPath.c_str());
+  if (result == -2) Complain("%s holds no installed boot menu", request.diskPath.c_str());
   return result == 0;
 }
 
@@ -95,7 +83,7 @@ bool ReadMenu(const MenuRequest& request) {
   if (!request.importText.empty()) return ImportText(request);
   if (!request.menuFile.empty()) return ReadFile(request.menuFile);
   if (request.install != InstallTarget::NONE) {
-    MenuComplain("--install needs a menu: --menu-import FILE or --menu-file FILE");
+    Complain("--install needs a menu: --menu-import FILE or --menu-file FILE");
     return false;
   }
   return HardDisk(1) == nullptr || ReadInstalled(request);
@@ -105,7 +93,7 @@ int Run(const MenuRequest& request) {
   if (!ReadMenu(request)) return MENU_ACTION_REFUSED;
   if (!request.importText.empty() && !request.menuFile.empty() &&
       WriteMenuFile(request.menuFile.c_str()) != 0) {
-    MenuComplain("%s cannot be written: nothing was saved", request.menuFile.c_str());
+    Complain("%s cannot be written: nothing was saved", request.menuFile.c_str());
     return MENU_ACTION_REFUSED;
   }
   if (request.install != InstallTarget::NONE) {
@@ -119,13 +107,11 @@ int Run(const MenuRequest& request) {
 }  // namespace
 
 int RunMenuAction(const MenuRequest& request) {
-  InstallUndo();
-  if (InitEnvironment() != 0) {
-    CleanupEnvironment();
-    return MENU_ACTION_REFUSED;
-  }
-  ResetBootMenu(gs_MenuBlock.items, &gs_MenuBlock.menu);
-  int status = Run(request);
-  CleanupEnvironment();
-  return status;
+  return RunInEnvironment(
+      MENU_ACTION_REFUSED,
+      [](const void* r) {
+        ResetBootMenu(gs_MenuBlock.items, &gs_MenuBlock.menu);
+        return Run(*static_cast<const MenuRequest*>(r));
+      },
+      &request);
 }

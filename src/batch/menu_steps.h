@@ -3,11 +3,9 @@
 
 #include <vector>
 
+#include "batch/action_environment.h"
 #include "batch/menu_actions.h"
 #include "bootmgr/menu_text.h"
-
-// "korvana: " and the message, on standard error.
-void MenuComplain(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The plain passwords that the text asked for with "-", from the passwords file or else from
 // standard input (one a line, in the order of the text), stored in block as the console's
