@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -250,6 +251,48 @@ TEST(FlushDrive, SyncsTheDrivesWritesAndReportsAFailure) {
   EXPECT_EQ(FlushDrive(disk), 0) << "nothing written since";
   ASSERT_EQ(disk->ops->writeLba(disk, 4, 1, buffer), 0);
   EXPECT_NE(FlushDrive(disk), 0);
+  FreeDrives();
+  vpc::RemoveDrives();
+}
+
+// A move on the virtual PC's drive, from the end backwards over several of the blocks that the
+// drive reads and writes at a time, meets a sector that cannot be read, one that fails once and
+// a write that fails: the unreadable chunk lands as zeros, the flaky one as its data on the second
+// try, the failed write's chunk keeps what it held, and every other chunk reaches the file.
+TEST(CopyOnVirtualDrive, EveryChunkLandsAsReadAndFailuresCount) {
+  constexpr uint32_t SECTORS = 16 * 63 * 20;
+  constexpr uint32_t SOURCE = 1000, TARGET = 9000, COUNT = 7005;
+  constexpr uint8_t FILL = 0xEE;
+  TempImage image(SECTORS, FILL);
+  std::vector<uint8_t> expected = image.Read(0, SECTORS);
+  for (uint32_t lba = SOURCE; lba < SOURCE + COUNT; ++lba) {
+    for (int i = 0; i < 4; ++i) expected[lba * 512 + i] = static_cast<uint8_t>(lba >> (8 * i));
+  }
+  image.Write(0, expected);
+  vpc::Reset();
+  std::string message;
+  ASSERT_TRUE(vpc::AddHardDisk(image.path(), {}, message)) << message;
+  ASSERT_EQ(InitDrives(), 0);
+  ASSERT_TRUE(vpc::MarkBadSectors(0x80, 3333, 1));
+  ASSERT_TRUE(vpc::MarkFlakySector(0x80, 5555, 1));
+  // The 300th write goes to the chunk 300 from the end: 3 tries, then the copy goes on.
+  ASSERT_TRUE(vpc::FailWrite(0x80, 300));
+  uint32_t failedWrite = SOURCE + COUNT - 300 * COPY_CHUNK;
+  uint32_t unreadable = SOURCE + COUNT - (SOURCE + COUNT - 3333 + 9) / 10 * COPY_CHUNK;
+  uint32_t failed = 0;
+  EXPECT_EQ(CopySectors(HardDisk(1), SOURCE, TARGET, COUNT, &failed), 0x10 | 0xCC);
+  EXPECT_EQ(failed, 2u);
+  for (uint32_t lba = SOURCE; lba < SOURCE + COUNT; ++lba) {
+    uint8_t* to = &expected[(TARGET + lba - SOURCE) * 512];
+    if (lba >= failedWrite && lba < failedWrite + COPY_CHUNK) continue;
+    if (lba >= unreadable && lba < unreadable + COPY_CHUNK) {
+      std::fill(to, to + 512, 0);
+    } else {
+      std::copy_n(&expected[lba * 512], 512, to);
+    }
+  }
+  EXPECT_EQ(FlushDrive(HardDisk(1)), 0);
+  EXPECT_TRUE(image.Read(0, SECTORS) == expected);
   FreeDrives();
   vpc::RemoveDrives();
 }

@@ -1189,4 +1189,29 @@ TEST_F(VirtualDisk, AReadStillWorksWhereTheFileCannotFillTheCache) {
   EXPECT_EQ(Extended(0x42, 1995, 10, buffer.data()), 0x10);
 }
 
+// A stream of 10-sector reads over a file that another program cut short, its end inside a block
+// that the drive reads ahead: every request that the file holds answers its sectors, every one
+// that reaches past the end fails, none answers what the drive's buffers held before.
+TEST_F(VirtualDisk, AStreamReadsWhatAFileCutShortStillHolds) {
+  constexpr uint32_t SECTORS = 9000, END = 4995;
+  TempImage image(SECTORS);
+  image.Write(0, Stamped(0, SECTORS));
+  AddDisk(image);
+  std::vector<uint8_t> buffer(10 * 512);
+  // A stream first, so that the drive's buffers hold sectors, then the cut.
+  for (uint32_t lba = 6000; lba < 8500; lba += 10) {
+    ASSERT_EQ(Extended(0x42, lba, 10, buffer.data()), 0);
+  }
+  ASSERT_EQ(truncate(image.path().c_str(), END * 512), 0);
+  for (uint32_t lba = 0; lba < 7000; lba += 10) {
+    SCOPED_TRACE(lba);
+    if (lba + 10 > END) {
+      ASSERT_EQ(Extended(0x42, lba, 10, buffer.data()), 0x10);
+    } else {
+      ASSERT_EQ(Extended(0x42, lba, 10, buffer.data()), 0);
+      ASSERT_EQ(buffer, Stamped(lba, 10));
+    }
+  }
+}
+
 }  // namespace

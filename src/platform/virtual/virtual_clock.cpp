@@ -4,6 +4,7 @@
 
 #include "platform/pc.h"
 #include "platform/virtual/virtual_pc.h"
+#include "platform/virtual/virtual_state.h"
 
 namespace vpc {
 namespace {
@@ -14,8 +15,6 @@ const FarPtr BDA_MIDNIGHT = MakeFar(0x0040, 0x0070);
 // Ticks are 18.2 per second, so a millisecond is 182/10000 of a tick.
 constexpr uint64_t TICK_PARTS_PER_MS = 182;
 constexpr uint64_t PARTS_PER_TICK = 10000;
-
-uint64_t gs_TickParts;
 
 void SetBiosTickCount(uint32_t ticks) {
   FarPoke16(BDA_TICKS, static_cast<uint16_t>(ticks));
@@ -47,7 +46,7 @@ void ConsoleTickEntry(RegisterBlock& regs, SegmentBlock& sregs) {
 }  // namespace
 
 void AttachClock() {
-  gs_TickParts = 0;
+  gs_Pc.clock.tickParts = 0;
   SetBiosTickCount(0);
   FarPoke8(BDA_MIDNIGHT, 0);
   InstallHandler(0x08, Int08);
@@ -63,14 +62,14 @@ void AdvanceClock(uint32_t ticks) {
 }
 
 void AdvanceClockMilliseconds(uint32_t milliseconds) {
-  gs_TickParts += milliseconds * TICK_PARTS_PER_MS;
-  uint64_t ticks = gs_TickParts / PARTS_PER_TICK;
-  gs_TickParts %= PARTS_PER_TICK;
+  gs_Pc.clock.tickParts += milliseconds * TICK_PARTS_PER_MS;
+  uint64_t ticks = gs_Pc.clock.tickParts / PARTS_PER_TICK;
+  gs_Pc.clock.tickParts %= PARTS_PER_TICK;
   AdvanceClock(static_cast<uint32_t>(ticks));
 }
 
 uint32_t MillisecondsToNextTick() {
-  uint64_t missing = PARTS_PER_TICK - gs_TickParts;
+  uint64_t missing = PARTS_PER_TICK - gs_Pc.clock.tickParts;
   return static_cast<uint32_t>((missing + TICK_PARTS_PER_MS - 1) / TICK_PARTS_PER_MS);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_disk_internal.h"
 #include "platform/virtual/virtual_pc.h"
+#include "platform/virtual/virtual_state.h"
 
 namespace vpc {
 namespace {
@@ -25,9 +26,6 @@ constexpr uint16_t PARAMETERS_CHS_VALID = 0x0002;
 constexpr uint16_t PARAMETERS_SIZE = 0x1A;
 constexpr uint16_t PARAMETERS_SIZE_WITH_EDD = 0x1E;
 constexpr uint8_t PACKET_SIZE = 0x10;
-
-constexpr uint32_t MAX_COUNT = 255;
-uint8_t gs_VerifyBuffer[MAX_COUNT * DISK_SECTOR_SIZE];  // verifies through the cache read here
 
 constexpr uint32_t VIDEO_FIRST = 0xA0000;
 constexpr uint32_t VIDEO_END = 0xC0000;
@@ -91,7 +89,7 @@ uint8_t MoveSectors(VirtualDrive& d, Access access, uint64_t lba, uint32_t count
       done = static_cast<uint32_t>(read / DISK_SECTOR_SIZE);
       return done == count ? STATUS_OK : READ_ERROR;
     }
-    if (!ReadThrough(d, lba, count, gs_VerifyBuffer)) return READ_ERROR;
+    if (!ReadThrough(d, lba, count, gs_Pc.drives.verifyBuffer)) return READ_ERROR;
   }
   done = count;
   return STATUS_OK;

@@ -5,18 +5,21 @@
 //
 // The window holds the sectors last read, and every write updates it, so it never answers with
 // old data. It is read only for a stream, a read that begins where the one before ended (or
-// ends where it began), and then the block beyond it in that direction is read ahead; a request
-// across the window's edge takes the rest from that block, and a write into it drops it. A program
-// that reads single sectors a steady step apart (the first sector of every track) reads a spread:
-// a block of such sectors, read ahead as the window is, each by a pread of its own, on the lane
-// while the program goes on, and on the program's thread as well once it waits for them, so that
-// the host reads two at a time; a write into one drops it. The run
-// holds contiguous writes, and only where the file has its space already: on an image with holes (a
-// sparse image) writes go straight to the file, so that a full host file system fails the very BIOS
-// call. A run that a write leaves is written while the next one fills. What a read, a verify or a
-// direct write could miss is on the file before it, and everything is at a sync and when the drive
-// closes. A failed run is the drive's failed write, reported by its next sync like a failure of the
-// page cache's own write-back.
+// ends where it began), and then the block beyond it in that direction is read ahead, where the
+// process has a processor for the reader lane; a request across the window's edge takes the rest
+// from that block, and a write into it drops it. A stream's blocks hold a whole number of its
+// requests, so that a stream of equal requests never crosses an edge, and a copy through one buffer
+// writes every block out of the window it was read into. The block ahead is read in a few large
+// preads, on the lane while the program goes on, and on the program's thread as well once it waits
+// for it. A program that reads single sectors a steady step apart (the first sector of every
+// track) reads a spread: a block of such sectors, read ahead by the lane and the program's thread
+// alike, each by a pread of its own, so that the host reads two at a time; a write into one drops
+// it. The run holds contiguous writes, and only where the file has its space already: on an image
+// with holes (a sparse image) writes go straight to the file, so that a full host file system fails
+// the very BIOS call. A run that a write leaves is written while the next one fills. What a read, a
+// verify or a direct write could miss is on the file before it, and everything is at a sync and
+// when the drive closes. A failed run is the drive's failed write, reported by its next sync like a
+// failure of the page cache's own write-back.
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +37,12 @@ namespace {
 // The longest request (a count byte) fits a window and a run.
 constexpr uint32_t LONGEST_REQUEST = 255;
 static_assert(WINDOW_SECTORS >= LONGEST_REQUEST && RUN_SECTORS >= LONGEST_REQUEST);
+
+// The sectors a reader of a block ahead takes at a time: a block's in a few large preads, so that
+// the program's thread, when it comes to wait for the block, reads the rest beside the lane; a
+// spread's a few single sectors, so that the two readers seldom meet on the count.
+constexpr uint32_t AHEAD_TURN = 256;
+constexpr uint32_t SPREAD_TURN = 8;
 
 // pread or pwrite of every byte, repeated when the system moves less; false on a failure or
 // the end of the file.
@@ -89,6 +98,12 @@ uint32_t SectorsFrom(const VirtualDrive& d, uint64_t first, uint32_t sectors) {
   return static_cast<uint32_t>(std::min<uint64_t>(sectors, d.totalSectors - first));
 }
 
+// The sectors of a block read for the stream: a whole number of its requests, so that the edges
+// of the blocks fall between two requests of a stream of equal ones and none lies across two.
+uint32_t StreamBlock(const DriveCache& c) {
+  return WINDOW_SECTORS - WINDOW_SECTORS % c.lastCount;
+}
+
 void KeepInWindow(DriveCache& c, uint64_t lba, uint32_t count, const uint8_t* data) {
   if (!Overlaps(lba, count, c.windowFirst, c.windowCount)) return;
   uint64_t first = std::max(lba, c.windowFirst);
@@ -119,23 +134,24 @@ void Land(VirtualDrive& d) {
   }
 }
 
-// Waits for the block being read ahead, helping to read a spread; false when there is none or it
-// could not be read, for a spread none of it: it holds the sectors before the first that failed.
+// Waits for the block being read ahead, helping to read it; false when there is none or it could
+// not be read, for a spread none of it: it holds the sectors before the first that failed.
 bool LandAhead(DriveCache& c) {
   if (c.aheadCount == 0) return false;
-  if (c.aheadStep == 1) {
-    if (c.reader->Wait() != 0) c.aheadCount = 0;
-  } else {
-    c.reading->Read();
-    c.reader->Wait();
-    c.aheadCount = c.reading->failed;
+  c.reading->Read();
+  c.reader->Wait();
+  uint32_t failed = c.reading->failed;
+  if (c.aheadStep != 1) {
+    c.aheadCount = failed;
+  } else if (failed != c.aheadCount) {
+    c.aheadCount = 0;
   }
   return c.aheadCount != 0;
 }
 
 void DropAhead(DriveCache& c) {
-  // What is left of a spread is not read.
-  if (c.aheadCount != 0 && c.aheadStep != 1) c.reading->next = c.reading->sectors;
+  // What is left of it is not read.
+  if (c.aheadCount != 0) c.reading->next = c.reading->sectors;
   LandAhead(c);
   c.aheadCount = 0;
 }
@@ -196,48 +212,50 @@ void WriteOutOverlap(VirtualDrive& d, uint64_t first, uint64_t count) {
   if (Overlaps(first, count, c.flightFirst, c.flightCount)) Land(d);
 }
 
-// Reads ahead the block beyond the window's lower or upper edge.
-void ReadAhead(VirtualDrive& d, bool down) {
+// Starts reading `sectors` sectors `step` apart from first ahead, into the block ahead.
+void StartAhead(VirtualDrive& d, uint64_t first, uint64_t step, uint32_t sectors, uint32_t turn) {
   DriveCache& c = d.cache;
-  uint64_t first;
-  uint32_t sectors;
-  if (down) {
-    if (c.windowFirst == 0) return;
-    first = c.windowFirst > WINDOW_SECTORS ? c.windowFirst - WINDOW_SECTORS : 0;
-    sectors = static_cast<uint32_t>(c.windowFirst - first);
-  } else {
-    first = c.windowFirst + c.windowCount;
-    if (first >= d.totalSectors) return;
-    sectors = SectorsFrom(d, first, WINDOW_SECTORS);
-  }
-  WriteOutOverlap(d, first, sectors);
-  c.aheadBlock.resize(Bytes(WINDOW_SECTORS));
-  c.aheadFirst = first;
-  c.aheadCount = sectors;
-  c.aheadStep = 1;
-  int fd = d.fd;
-  uint8_t* data = c.aheadBlock.data();
-  LaneOf(c.reader).Start(
-      [=] { return MoveAll(fd, false, data, Bytes(sectors), ByteOffset(first)) ? 0 : EIO; });
-}
-
-// Reads ahead the spread from first on: as many sectors `step` apart as a window holds, up to
-// the drive's end, each read alone, so that a failing one leaves those before it.
-void ReadSpreadAhead(VirtualDrive& d, uint64_t first, uint64_t step) {
-  DriveCache& c = d.cache;
-  if (first >= d.totalSectors) return;
-  auto sectors = static_cast<uint32_t>(
-      std::min<uint64_t>(WINDOW_SECTORS, (d.totalSectors - first - 1) / step + 1));
   WriteOutOverlap(d, first, Span(sectors, step));
   c.aheadBlock.resize(Bytes(WINDOW_SECTORS));
   c.aheadFirst = first;
   c.aheadCount = sectors;
   c.aheadStep = step;
-  c.reading = std::make_shared<SpreadReading>(d.fd, c.aheadBlock.data(), first, step, sectors);
+  c.reading = std::make_shared<AheadReading>(d.fd, c.aheadBlock.data(), first, step, sectors, turn);
   LaneOf(c.reader).Start([reading = c.reading] {
     reading->Read();
     return 0;
   });
+}
+
+// Reads ahead the block beyond the window's lower or upper edge.
+void ReadAhead(VirtualDrive& d, bool down) {
+  DriveCache& c = d.cache;
+  // Without a processor for the reader lane beside the program's and the writer's, the reader
+  // would only take turns with them, and cost the hand-offs besides: the stream's next block is
+  // then read when the stream reaches it.
+  if (!HasSpareProcessors()) return;
+  uint64_t first;
+  uint32_t sectors;
+  uint32_t block = StreamBlock(c);
+  if (down) {
+    if (c.windowFirst == 0) return;
+    first = c.windowFirst > block ? c.windowFirst - block : 0;
+    sectors = static_cast<uint32_t>(c.windowFirst - first);
+  } else {
+    first = c.windowFirst + c.windowCount;
+    if (first >= d.totalSectors) return;
+    sectors = SectorsFrom(d, first, block);
+  }
+  StartAhead(d, first, 1, sectors, AHEAD_TURN);
+}
+
+// Reads ahead the spread from first on: as many sectors `step` apart as a window holds, up to
+// the drive's end, each read alone, so that a failing one leaves those before it.
+void ReadSpreadAhead(VirtualDrive& d, uint64_t first, uint64_t step) {
+  if (first >= d.totalSectors) return;
+  auto sectors = static_cast<uint32_t>(
+      std::min<uint64_t>(WINDOW_SECTORS, (d.totalSectors - first - 1) / step + 1));
+  StartAhead(d, first, step, sectors, SPREAD_TURN);
 }
 
 // Reads the sector lba, one step on from the single sector read before, from the spread read
@@ -275,8 +293,9 @@ bool LoadWindow(VirtualDrive& d, uint64_t lba, uint32_t count, bool down) {
     c.aheadCount = 0;
   } else {
     DropAhead(c);
-    uint64_t first = PlaceBlock(d, lba, count, WINDOW_SECTORS, down);
-    uint32_t sectors = SectorsFrom(d, first, WINDOW_SECTORS);
+    uint32_t block = StreamBlock(c);
+    uint64_t first = PlaceBlock(d, lba, count, block, down);
+    uint32_t sectors = SectorsFrom(d, first, block);
     WriteOutOverlap(d, first, sectors);
     c.window.resize(Bytes(WINDOW_SECTORS));
     c.windowCount = 0;
@@ -290,15 +309,21 @@ bool LoadWindow(VirtualDrive& d, uint64_t lba, uint32_t count, bool down) {
 
 }  // namespace
 
-void SpreadReading::Read() {
-  // A few sectors a turn, so that the two readers seldom meet on the count.
-  constexpr uint32_t TURN = 8;
-  for (uint32_t at = next.fetch_add(TURN); at < sectors; at = next.fetch_add(TURN)) {
-    for (uint32_t i = at; i < std::min(at + TURN, sectors); ++i) {
+void AheadReading::Read() {
+  auto fail = [this](uint32_t at) {
+    uint32_t before = failed;
+    while (at < before && !failed.compare_exchange_weak(before, at)) {
+    }
+  };
+  for (uint32_t at = next.fetch_add(turn); at < sectors; at = next.fetch_add(turn)) {
+    uint32_t end = std::min(at + turn, sectors);
+    if (step == 1) {
+      if (!MoveAll(fd, false, data + Bytes(at), Bytes(end - at), ByteOffset(first + at))) fail(at);
+      continue;
+    }
+    for (uint32_t i = at; i < end; ++i) {
       if (MoveAll(fd, false, data + Bytes(i), Bytes(1), ByteOffset(first + i * step))) continue;
-      uint32_t before = failed;
-      while (i < before && !failed.compare_exchange_weak(before, i)) {
-      }
+      fail(i);
       break;
     }
   }

@@ -12,14 +12,10 @@
 
 #include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_disk_internal.h"
+#include "platform/virtual/virtual_state.h"
 
 namespace vpc {
 namespace {
-
-// Alignments beyond a page are refused: the buffer below is page-aligned.
-constexpr uint32_t MAX_ALIGN = 4096;
-constexpr uint32_t MAX_REQUEST = 255 * DISK_SECTOR_SIZE;
-alignas(MAX_ALIGN) uint8_t gs_DirectBuffer[MAX_REQUEST + 2 * MAX_ALIGN];
 
 // What direct reads of fd need aligned (file offset, length and memory), 0 when it takes none.
 // Kernels before 6.1 do not say for files: a page suits every file system that takes them.
@@ -30,7 +26,7 @@ uint32_t DirectAlignment(int fd, bool device) {
   }
   int logical = 0;
   if (device) return ioctl(fd, BLKSSZGET, &logical) == 0 ? static_cast<uint32_t>(logical) : 0;
-  return MAX_ALIGN;
+  return DIRECT_ALIGN_LIMIT;
 }
 
 bool IsPowerOfTwo(uint32_t n) {
@@ -41,7 +37,8 @@ bool IsPowerOfTwo(uint32_t n) {
 
 void OpenDirectReads(VirtualDrive& d) {
   uint32_t align = DirectAlignment(d.fd, d.blockDevice != 0);
-  if (!IsPowerOfTwo(align) || align > MAX_ALIGN) return;
+  // Alignments beyond the limit are refused: the direct read buffer has no more.
+  if (!IsPowerOfTwo(align) || align > DIRECT_ALIGN_LIMIT) return;
   // Through the open descriptor the same file is reached whatever became of its name since.
   std::string self = "/proc/self/fd/" + std::to_string(d.fd);
   int fd = open(self.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
@@ -61,7 +58,8 @@ int64_t DirectRead(VirtualDrive& d, uint64_t offset, uint32_t bytes) {
   uint64_t end = (offset + bytes + d.directAlign - 1) / d.directAlign * d.directAlign;
   uint64_t at = first;
   while (at < end) {
-    ssize_t n = pread(d.directFd, gs_DirectBuffer + (at - first), end - at, static_cast<off_t>(at));
+    ssize_t n = pread(d.directFd, gs_Pc.drives.directBuffer + (at - first), end - at,
+                      static_cast<off_t>(at));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EINVAL && at == first) {
       // The file system takes no direct reads after all: verifies read through the cache.

@@ -15,13 +15,10 @@
 #include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_disk_internal.h"
 #include "platform/virtual/virtual_internal.h"
+#include "platform/virtual/virtual_state.h"
 
 namespace vpc {
 namespace {
-
-// Deques keep the records in place while drives are added.
-std::deque<VirtualDrive> gs_Floppies;
-std::deque<VirtualDrive> gs_HardDisks;
 
 struct FloppyFormat {
   uint32_t sectors;
@@ -191,17 +188,18 @@ constexpr FarPtr BDA_HARD_DISKS = {0x0075, 0x0040};
 // at (set up for the first floppy), slot 1 + n the one function 08h returns for floppy n.
 void PublishDrives() {
   uint16_t equipment = FarPeek16(BDA_EQUIPMENT) & ~0x00C1;
-  if (!gs_Floppies.empty()) equipment |= 0x0001 | (gs_Floppies.size() - 1) << 6;
+  if (!gs_Pc.drives.floppies.empty()) equipment |= 0x0001 | (gs_Pc.drives.floppies.size() - 1) << 6;
   FarPoke16(BDA_EQUIPMENT, equipment);
-  FarPoke8(BDA_HARD_DISKS, static_cast<uint8_t>(gs_HardDisks.size()));
-  if (gs_Floppies.empty()) {
+  FarPoke8(BDA_HARD_DISKS, static_cast<uint8_t>(gs_Pc.drives.hardDisks.size()));
+  if (gs_Pc.drives.floppies.empty()) {
     WriteDisketteTable(0, 0x04, 18);
   } else {
-    WriteDisketteTable(0, gs_Floppies[0].floppyType, gs_Floppies[0].sectorsPerTrack);
+    WriteDisketteTable(0, gs_Pc.drives.floppies[0].floppyType,
+                       gs_Pc.drives.floppies[0].sectorsPerTrack);
   }
-  for (size_t n = 0; n < gs_Floppies.size(); ++n) {
-    WriteDisketteTable(static_cast<int>(n + 1), gs_Floppies[n].floppyType,
-                       gs_Floppies[n].sectorsPerTrack);
+  for (size_t n = 0; n < gs_Pc.drives.floppies.size(); ++n) {
+    WriteDisketteTable(static_cast<int>(n + 1), gs_Pc.drives.floppies[n].floppyType,
+                       gs_Pc.drives.floppies[n].sectorsPerTrack);
   }
 }
 
@@ -214,28 +212,28 @@ FarPtr FloppyTableAddress(int floppy) {
 VirtualDrive* FindDrive(uint8_t number) {
   if (number >= 0x80) {
     size_t n = number - 0x80u;
-    return n < gs_HardDisks.size() ? &gs_HardDisks[n] : nullptr;
+    return n < gs_Pc.drives.hardDisks.size() ? &gs_Pc.drives.hardDisks[n] : nullptr;
   }
-  return number < gs_Floppies.size() ? &gs_Floppies[number] : nullptr;
+  return number < gs_Pc.drives.floppies.size() ? &gs_Pc.drives.floppies[number] : nullptr;
 }
 
 int FloppyCount() {
-  return static_cast<int>(gs_Floppies.size());
+  return static_cast<int>(gs_Pc.drives.floppies.size());
 }
 int HardDiskCount() {
-  return static_cast<int>(gs_HardDisks.size());
+  return static_cast<int>(gs_Pc.drives.hardDisks.size());
 }
 
 std::vector<VirtualDrive*> AllDrives() {
   std::vector<VirtualDrive*> drives;
-  for (auto* list : {&gs_Floppies, &gs_HardDisks}) {
+  for (auto* list : {&gs_Pc.drives.floppies, &gs_Pc.drives.hardDisks}) {
     for (VirtualDrive& d : *list) drives.push_back(&d);
   }
   return drives;
 }
 
 bool AddHardDisk(const std::string& path, const DiskOptions& options, std::string& message) {
-  if (gs_HardDisks.size() == MAX_HARD_DISKS) {
+  if (gs_Pc.drives.hardDisks.size() == MAX_HARD_DISKS) {
     message = "cannot add " + path + ": the BIOS numbers at most 128 hard disks";
     return false;
   }
@@ -266,13 +264,13 @@ bool AddHardDisk(const std::string& path, const DiskOptions& options, std::strin
     // Function 08h cannot say "no cylinder": a disk smaller than one reports one.
     d.chsCylinders = std::max<uint32_t>(d.cylinders, 1);
   }
-  gs_HardDisks.push_back(std::move(d));
+  gs_Pc.drives.hardDisks.push_back(std::move(d));
   PublishDrives();
   return true;
 }
 
 bool AddFloppy(const std::string& path, bool readOnly, std::string& message) {
-  if (gs_Floppies.size() == MAX_FLOPPIES) {
+  if (gs_Pc.drives.floppies.size() == MAX_FLOPPIES) {
     message = "cannot add " + path + ": the BIOS has room for two floppy drives";
     return false;
   }
@@ -296,7 +294,7 @@ bool AddFloppy(const std::string& path, bool readOnly, std::string& message) {
   d.heads = format->heads;
   d.sectorsPerTrack = format->sectorsPerTrack;
   d.floppyType = format->type;
-  gs_Floppies.push_back(std::move(d));
+  gs_Pc.drives.floppies.push_back(std::move(d));
   PublishDrives();
   return true;
 }
@@ -317,19 +315,19 @@ std::string UnlockedReason(uint8_t drive) {
 }
 
 int DriveOfFile(const struct stat& st) {
-  for (auto* list : {&gs_Floppies, &gs_HardDisks}) {
+  for (auto* list : {&gs_Pc.drives.floppies, &gs_Pc.drives.hardDisks}) {
     for (size_t n = 0; n < list->size(); ++n) {
       const VirtualDrive& d = (*list)[n];
       bool same = (d.device == st.st_dev && d.inode == st.st_ino) ||
                   (S_ISBLK(st.st_mode) && d.blockDevice != 0 && d.blockDevice == st.st_rdev);
-      if (same) return static_cast<int>(list == &gs_HardDisks ? 0x80 + n : n);
+      if (same) return static_cast<int>(list == &gs_Pc.drives.hardDisks ? 0x80 + n : n);
     }
   }
   return -1;
 }
 
 void RemoveDrives() {
-  for (auto* list : {&gs_Floppies, &gs_HardDisks}) {
+  for (auto* list : {&gs_Pc.drives.floppies, &gs_Pc.drives.hardDisks}) {
     for (VirtualDrive& d : *list) CloseDrive(d);
     list->clear();
   }

@@ -21,20 +21,29 @@ struct BadRange {
   uint64_t count;
 };
 
-// The reading of a spread ahead: `sectors` single sectors `step` apart from first into data,
-// which the drive's reader lane and the program's thread, when it comes to wait for them, take
-// a few at a time (virtual_disk_cache.cpp).
-struct SpreadReading {
-  SpreadReading(int fd, uint8_t* data, uint64_t first, uint64_t step, uint32_t sectors)
-      : fd(fd), data(data), first(first), step(step), sectors(sectors), failed(sectors) {}
+// The reading of a block ahead: `sectors` sectors `step` apart from first into data, which the
+// drive's reader lane and the program's thread, when it comes to wait for them, take `turn`
+// sectors at a time (virtual_disk_cache.cpp). Contiguous sectors (a step of 1) are read by one
+// pread a turn, a spread's single sectors each by a pread of its own.
+struct AheadReading {
+  AheadReading(int fd, uint8_t* data, uint64_t first, uint64_t step, uint32_t sectors,
+               uint32_t turn)
+      : fd(fd),
+        data(data),
+        first(first),
+        step(step),
+        sectors(sectors),
+        turn(turn),
+        failed(sectors) {}
 
   int fd;
   uint8_t* data;
   uint64_t first;
   uint64_t step;
   uint32_t sectors;
+  uint32_t turn;
   std::atomic<uint32_t> next{0};  // the first sector nobody took yet
-  std::atomic<uint32_t> failed;   // the first sector that could not be read; sectors: none
+  std::atomic<uint32_t> failed;   // the first sector of a read that failed; sectors: none did
   // Reads sectors until none is left to take.
   void Read();
 };
@@ -55,8 +64,8 @@ struct DriveCache {
   uint64_t aheadFirst = 0;
   uint32_t aheadCount = 0;  // 0: none
   uint64_t aheadStep = 1;
-  std::unique_ptr<Lane> reader;            // reads it
-  std::shared_ptr<SpreadReading> reading;  // how, for a step larger than 1
+  std::unique_ptr<Lane> reader;           // reads it
+  std::shared_ptr<AheadReading> reading;  // how
   // Sectors spreadFirst, spreadFirst + spreadStep, ..., as the drive holds them.
   std::vector<uint8_t> spread;
   uint64_t spreadFirst = 0;

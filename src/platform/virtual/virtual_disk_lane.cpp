@@ -2,7 +2,9 @@
 #include "platform/virtual/virtual_disk_lane.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <time.h>
 
 #include <new>
 #include <set>
@@ -44,6 +46,35 @@ struct LaneForks {
     Guard().unlock();
   }
 };
+
+namespace {
+
+// How long a waiting thread looks for the hand-off before it sleeps.
+constexpr int64_t SPIN_NANOSECONDS = 200000;
+
+int64_t Now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
+// Spins until done() or the spin time is up, letting any other thread of the processor go first.
+template <typename Done>
+void SpinFor(Done done) {
+  if (!HasSpareProcessors()) return;
+  int64_t end = Now() + SPIN_NANOSECONDS;
+  while (!done() && Now() < end) std::this_thread::yield();
+}
+
+}  // namespace
+
+bool HasSpareProcessors() {
+  static const bool spare = [] {
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) > 2;
+  }();
+  return spare;
+}
 
 Lane::Lane() {
   static bool s_registered =
@@ -89,6 +120,7 @@ void Lane::Start(std::function<int()> job) {
 }
 
 int Lane::Wait() {
+  SpinFor([this] { return !busy_; });
   std::unique_lock<std::mutex> lock(mutex_);
   WaitIdle(lock);
   int result = result_;
@@ -99,7 +131,13 @@ int Lane::Wait() {
 void Lane::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
-    changed_.wait(lock, [this] { return queued_ || stop_; });
+    auto due = [this] { return queued_ || stop_; };
+    if (!due()) {
+      lock.unlock();
+      SpinFor(due);
+      lock.lock();
+    }
+    changed_.wait(lock, due);
     if (!queued_) return;
     queued_ = false;
     std::function<int()> job = std::move(job_);

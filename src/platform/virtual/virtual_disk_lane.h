@@ -5,12 +5,18 @@
 // Host-only code.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
 
 namespace vpc {
+
+// Whether this process may use more than two processors: then each lane has one of its own beside
+// the program's, and a thread that waits for a lane (or a lane for its next job) spins a moment
+// before it sleeps, since a hand-off follows soon and a wake-up costs more.
+bool HasSpareProcessors();
 
 class Lane {
  public:
@@ -30,9 +36,10 @@ class Lane {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::function<int()> job_;
-  bool queued_ = false;
-  bool busy_ = false;
-  bool stop_ = false;
+  // Changed under the mutex; read without it while a thread spins.
+  std::atomic<bool> queued_ = false;
+  std::atomic<bool> busy_ = false;
+  std::atomic<bool> stop_ = false;
   int result_ = 0;
   std::thread thread_;
 };

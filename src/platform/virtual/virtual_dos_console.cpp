@@ -10,15 +10,12 @@
 #include <array>
 
 #include "platform/pc.h"
+#include "platform/virtual/virtual_state.h"
 
 namespace vpc {
 namespace {
 
 constexpr uint8_t CTRL_C = 0x03;
-
-std::array<HostHandler, 256> gs_DosFunctions;
-// The scan code of an extended key whose 0 byte 07h returned already; 0 = none.
-uint8_t gs_PendingScan;
 
 RegisterBlock BiosKeyboard(uint8_t function) {
   RegisterBlock regs = {};
@@ -34,18 +31,18 @@ bool BiosKeyWaiting(uint16_t* keystroke) {
 }
 
 void DirectInput(RegisterBlock& regs, SegmentBlock&) {
-  if (gs_PendingScan != 0) {
-    regs.al = gs_PendingScan;
-    gs_PendingScan = 0;
+  if (gs_Pc.dosConsole.pendingScan != 0) {
+    regs.al = gs_Pc.dosConsole.pendingScan;
+    gs_Pc.dosConsole.pendingScan = 0;
     return;
   }
   uint16_t keystroke = BiosKeyboard(0x00).ax;
   regs.al = static_cast<uint8_t>(keystroke);
-  if (regs.al == 0) gs_PendingScan = static_cast<uint8_t>(keystroke >> 8);
+  if (regs.al == 0) gs_Pc.dosConsole.pendingScan = static_cast<uint8_t>(keystroke >> 8);
 }
 
 void InputStatus(RegisterBlock& regs, SegmentBlock&) {
-  if (gs_PendingScan != 0) {
+  if (gs_Pc.dosConsole.pendingScan != 0) {
     regs.al = 0xFF;
     return;
   }
@@ -60,7 +57,7 @@ void InputStatus(RegisterBlock& regs, SegmentBlock&) {
 }
 
 void Int21(RegisterBlock& regs, SegmentBlock& sregs) {
-  HostHandler handler = gs_DosFunctions[regs.ah];
+  HostHandler handler = gs_Pc.dosConsole.functions[regs.ah];
   if (handler == nullptr) {
     regs.ax = 0x0001;
     regs.flags |= FLAG_CARRY;
@@ -72,14 +69,14 @@ void Int21(RegisterBlock& regs, SegmentBlock& sregs) {
 }  // namespace
 
 void AttachDosConsole() {
-  gs_PendingScan = 0;
+  gs_Pc.dosConsole.pendingScan = 0;
   SetDosFunction(0x07, DirectInput);
   SetDosFunction(0x0B, InputStatus);
   InstallHandler(0x21, Int21);
 }
 
 void SetDosFunction(uint8_t ah, HostHandler handler) {
-  gs_DosFunctions[ah] = handler;
+  gs_Pc.dosConsole.functions[ah] = handler;
 }
 
 }  // namespace vpc

@@ -4,14 +4,10 @@
 
 #include "platform/virtual/virtual_internal.h"
 #include "platform/virtual/virtual_pc.h"
+#include "platform/virtual/virtual_state.h"
 
 namespace vpc {
 namespace {
-
-HostHandler gs_Entries[ENTRY_COUNT];
-uint16_t gs_EntryCount;
-bool gs_InterruptsEnabled = true;
-uint64_t gs_WorkCalls;
 
 // What an unclaimed vector of a real BIOS does: return at once.
 void ReturnOnly(RegisterBlock&, SegmentBlock&) {}
@@ -19,7 +15,7 @@ void ReturnOnly(RegisterBlock&, SegmentBlock&) {}
 HostHandler EntryAt(FarPtr address) {
   if (address.segment != BIOS_SEGMENT || address.offset < ENTRY_OFFSET_FIRST) return nullptr;
   uint16_t index = static_cast<uint16_t>(address.offset - ENTRY_OFFSET_FIRST);
-  return index < gs_EntryCount ? gs_Entries[index] : nullptr;
+  return index < gs_Pc.interrupts.entryCount ? gs_Pc.interrupts.entries[index] : nullptr;
 }
 
 FarPtr VectorSlot(uint8_t n) {
@@ -39,23 +35,25 @@ void Reset() {
   ResetMemory();
   ResetPorts();
   AttachVideoMemory(nullptr);
-  gs_EntryCount = 0;
-  gs_InterruptsEnabled = true;
+  gs_Pc.interrupts.entryCount = 0;
+  gs_Pc.interrupts.enabled = true;
   FarPtr iret = EntryAddress(ReturnOnly);
   for (int n = 0; n < 256; ++n) SetVector(static_cast<uint8_t>(n), iret);
   ResetDisks();
 }
 
 FarPtr EntryAddress(HostHandler handler) {
-  for (uint16_t i = 0; i < gs_EntryCount; ++i) {
-    if (gs_Entries[i] == handler) return MakeFar(BIOS_SEGMENT, ENTRY_OFFSET_FIRST + i);
+  for (uint16_t i = 0; i < gs_Pc.interrupts.entryCount; ++i) {
+    if (gs_Pc.interrupts.entries[i] == handler)
+      return MakeFar(BIOS_SEGMENT, ENTRY_OFFSET_FIRST + i);
   }
-  if (gs_EntryCount == ENTRY_COUNT) {
+  if (gs_Pc.interrupts.entryCount == ENTRY_COUNT) {
     std::fprintf(stderr, "virtual PC: out of BIOS entry points\n");
     std::abort();
   }
-  gs_Entries[gs_EntryCount] = handler;
-  return MakeFar(BIOS_SEGMENT, static_cast<uint16_t>(ENTRY_OFFSET_FIRST + gs_EntryCount++));
+  gs_Pc.interrupts.entries[gs_Pc.interrupts.entryCount] = handler;
+  return MakeFar(BIOS_SEGMENT,
+                 static_cast<uint16_t>(ENTRY_OFFSET_FIRST + gs_Pc.interrupts.entryCount++));
 }
 
 void InstallHandler(uint8_t vector, HostHandler handler) {
@@ -63,11 +61,11 @@ void InstallHandler(uint8_t vector, HostHandler handler) {
 }
 
 bool InterruptsEnabled() {
-  return gs_InterruptsEnabled;
+  return gs_Pc.interrupts.enabled;
 }
 
 uint64_t WorkCalls() {
-  return gs_WorkCalls;
+  return gs_Pc.interrupts.workCalls;
 }
 
 }  // namespace vpc
@@ -88,10 +86,10 @@ void CallHandler(FarPtr handler, RegisterBlock* regs, SegmentBlock* sregs) {
   }
   regs->flags = FLAG_INTERRUPT | 0x0002;
   // An interrupt entry clears IF; the handler's IRET restores the caller's.
-  bool enabled = vpc::gs_InterruptsEnabled;
-  vpc::gs_InterruptsEnabled = false;
+  bool enabled = vpc::gs_Pc.interrupts.enabled;
+  vpc::gs_Pc.interrupts.enabled = false;
   entry(*regs, segments);
-  vpc::gs_InterruptsEnabled = enabled;
+  vpc::gs_Pc.interrupts.enabled = enabled;
   regs->carry = regs->flags & FLAG_CARRY;
   if (sregs != nullptr) {
     sregs->es = segments.es;
@@ -104,7 +102,7 @@ FarPtr InterruptEntry(InterruptRoutine routine) {
 }
 
 void CallInterrupt(uint8_t n, RegisterBlock* regs, SegmentBlock* sregs) {
-  if (!vpc::LooksAtKeyboard(n, *regs)) ++vpc::gs_WorkCalls;
+  if (!vpc::LooksAtKeyboard(n, *regs)) ++vpc::gs_Pc.interrupts.workCalls;
   CallHandler(GetVector(n), regs, sregs);
 }
 
@@ -119,16 +117,16 @@ FarPtr GetVector(uint8_t n) {
 
 void SetVector(uint8_t n, FarPtr address) {
   FarPtr slot = vpc::VectorSlot(n);
-  bool enabled = vpc::gs_InterruptsEnabled;
-  vpc::gs_InterruptsEnabled = false;
+  bool enabled = vpc::gs_Pc.interrupts.enabled;
+  vpc::gs_Pc.interrupts.enabled = false;
   FarPoke16(slot, address.offset);
   FarPoke16(FarAdd(slot, 2), address.segment);
-  vpc::gs_InterruptsEnabled = enabled;
+  vpc::gs_Pc.interrupts.enabled = enabled;
 }
 
 void DisableInterrupts() {
-  vpc::gs_InterruptsEnabled = false;
+  vpc::gs_Pc.interrupts.enabled = false;
 }
 void EnableInterrupts() {
-  vpc::gs_InterruptsEnabled = true;
+  vpc::gs_Pc.interrupts.enabled = true;
 }

@@ -7,6 +7,7 @@
 #include "platform/pc.h"
 #include "platform/virtual/virtual_disk.h"
 #include "platform/virtual/virtual_pc.h"
+#include "platform/virtual/virtual_state.h"
 
 namespace vpc {
 namespace {
@@ -18,9 +19,6 @@ constexpr uint16_t BDA_BUFFER_START = 0x0080;
 constexpr uint16_t BDA_BUFFER_END = 0x0082;
 constexpr uint16_t BUFFER_FIRST = 0x001E;
 constexpr uint16_t BUFFER_END = 0x003E;
-
-KeySource gs_KeySource;
-int gs_EmptyPolls;  // status checks in a row that found no key
 
 uint16_t Bda16(uint16_t offset) {
   return FarPeek16(MakeFar(BDA_SEGMENT, offset));
@@ -51,8 +49,8 @@ uint16_t TakeKey() {
 }
 
 void AskSource(KeyWait why) {
-  if (why == KeyWait::POLL && ++gs_EmptyPolls < WAITING_POLLS) return;
-  if (gs_KeySource == nullptr) {
+  if (why == KeyWait::POLL && ++gs_Pc.keyboard.emptyPolls < WAITING_POLLS) return;
+  if (gs_Pc.keyboard.source == nullptr) {
     if (why == KeyWait::POLL) return;
     // Nothing can ever arrive: the program would wait for ever.
     std::fprintf(stderr, "virtual PC: the program waits for a key and there is no key source\n");
@@ -66,7 +64,7 @@ void AskSource(KeyWait why) {
   if (why == KeyWait::READ) ReleaseCaches();
   bool enabled = InterruptsEnabled();
   EnableInterrupts();
-  gs_KeySource(why);
+  gs_Pc.keyboard.source(why);
   if (!enabled) DisableInterrupts();
 }
 
@@ -74,7 +72,7 @@ void Int16(RegisterBlock& regs, SegmentBlock&) {
   switch (regs.ah) {
     case 0x00:
       while (BufferEmpty()) AskSource(KeyWait::READ);
-      gs_EmptyPolls = 0;
+      gs_Pc.keyboard.emptyPolls = 0;
       regs.ax = TakeKey();
       break;
     case 0x01:
@@ -84,7 +82,7 @@ void Int16(RegisterBlock& regs, SegmentBlock&) {
       } else {
         regs.flags &= static_cast<uint16_t>(~FLAG_ZERO);
         regs.ax = PeekKey();
-        gs_EmptyPolls = 0;
+        gs_Pc.keyboard.emptyPolls = 0;
       }
       break;
     case 0x05:
@@ -102,12 +100,12 @@ void AttachKeyboard() {
   SetBda16(BDA_BUFFER_END, BUFFER_END);
   SetBda16(BDA_HEAD, BUFFER_FIRST);
   SetBda16(BDA_TAIL, BUFFER_FIRST);
-  gs_EmptyPolls = 0;
+  gs_Pc.keyboard.emptyPolls = 0;
   InstallHandler(0x16, Int16);
 }
 
 void SetKeySource(KeySource source) {
-  gs_KeySource = source;
+  gs_Pc.keyboard.source = source;
 }
 
 bool PushKey(uint16_t keystroke) {

@@ -3,14 +3,10 @@
 
 #include "platform/virtual/virtual_internal.h"
 #include "platform/virtual/virtual_pc.h"
+#include "platform/virtual/virtual_state.h"
 
 namespace vpc {
 namespace {
-
-uint8_t gs_Memory[MEMORY_SIZE];
-const uint8_t* gs_Windows[WINDOW_COUNT];
-uint16_t gs_NextWindow;
-const MemoryDevice* gs_VideoMemory;
 
 constexpr uint32_t VIDEO_FIRST = 0xA0000;
 constexpr uint32_t VIDEO_END = 0xC0000;
@@ -21,39 +17,39 @@ bool IsWindow(uint16_t segment) {
 }
 
 bool IsVideo(uint32_t physical) {
-  return gs_VideoMemory != nullptr && physical >= VIDEO_FIRST && physical < VIDEO_END;
+  return gs_Pc.memory.video != nullptr && physical >= VIDEO_FIRST && physical < VIDEO_END;
 }
 
 // Segment A000h, as the screen addresses the planes for every 8 pixels it paints: straight to
 // the video device, without the checks for windows and low memory.
 bool IsVideoSegment(FarPtr p) {
-  return p.segment == VIDEO_SEGMENT && gs_VideoMemory != nullptr;
+  return p.segment == VIDEO_SEGMENT && gs_Pc.memory.video != nullptr;
 }
 
 }  // namespace
 
 uint8_t* Memory() {
-  return gs_Memory;
+  return gs_Pc.memory.bytes;
 }
 
 void ResetMemory() {
-  std::memset(gs_Memory, 0, sizeof gs_Memory);
-  std::memset(gs_Windows, 0, sizeof gs_Windows);
-  gs_NextWindow = 0;
+  std::memset(gs_Pc.memory.bytes, 0, sizeof gs_Pc.memory.bytes);
+  std::memset(gs_Pc.memory.windows, 0, sizeof gs_Pc.memory.windows);
+  gs_Pc.memory.nextWindow = 0;
 }
 
 void AttachVideoMemory(const MemoryDevice* device) {
-  gs_VideoMemory = device;
+  gs_Pc.memory.video = device;
 }
 
 uint8_t* HostAddress(FarPtr p) {
   if (IsWindow(p.segment)) {
-    const uint8_t* base = gs_Windows[p.segment - WINDOW_SEGMENT_FIRST];
+    const uint8_t* base = gs_Pc.memory.windows[p.segment - WINDOW_SEGMENT_FIRST];
     return base == nullptr ? nullptr : const_cast<uint8_t*>(base) + p.offset;
   }
   uint32_t physical = Physical(p);
   if (IsVideo(physical)) return nullptr;
-  return gs_Memory + physical;
+  return gs_Pc.memory.bytes + physical;
 }
 
 }  // namespace vpc
@@ -62,25 +58,26 @@ using vpc::HostAddress;
 
 FarPtr FarOf(const void* p) {
   if (p == nullptr) return MakeFar(0, 0);
-  uint16_t slot = vpc::gs_NextWindow;
-  vpc::gs_NextWindow = static_cast<uint16_t>((slot + 1) % vpc::WINDOW_COUNT);
-  vpc::gs_Windows[slot] = static_cast<const uint8_t*>(p);
+  uint16_t slot = vpc::gs_Pc.memory.nextWindow;
+  vpc::gs_Pc.memory.nextWindow = static_cast<uint16_t>((slot + 1) % vpc::WINDOW_COUNT);
+  vpc::gs_Pc.memory.windows[slot] = static_cast<const uint8_t*>(p);
   return MakeFar(static_cast<uint16_t>(vpc::WINDOW_SEGMENT_FIRST + slot), 0);
 }
 
 uint8_t FarPeek8(FarPtr p) {
-  if (vpc::IsVideoSegment(p)) return vpc::gs_VideoMemory->read(vpc::Physical(p));
+  if (vpc::IsVideoSegment(p)) return vpc::gs_Pc.memory.video->read(vpc::Physical(p));
   if (uint8_t* host = HostAddress(p)) return *host;
-  return vpc::gs_VideoMemory != nullptr ? vpc::gs_VideoMemory->read(vpc::Physical(p)) : 0xFF;
+  return vpc::gs_Pc.memory.video != nullptr ? vpc::gs_Pc.memory.video->read(vpc::Physical(p))
+                                            : 0xFF;
 }
 
 void FarPoke8(FarPtr p, uint8_t value) {
   if (vpc::IsVideoSegment(p)) {
-    vpc::gs_VideoMemory->write(vpc::Physical(p), value);
+    vpc::gs_Pc.memory.video->write(vpc::Physical(p), value);
   } else if (uint8_t* host = HostAddress(p)) {
     *host = value;
-  } else if (vpc::gs_VideoMemory != nullptr) {
-    vpc::gs_VideoMemory->write(vpc::Physical(p), value);
+  } else if (vpc::gs_Pc.memory.video != nullptr) {
+    vpc::gs_Pc.memory.video->write(vpc::Physical(p), value);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/virtual/virtual_pc.h"
+#include "platform/virtual/virtual_state.h"
 #include "platform/virtual/virtual_video.h"
 #include "platform/virtual/virtual_video_internal.h"
 
@@ -15,16 +16,13 @@ constexpr uint8_t MODE_GRAPHICS = 0x12;
 constexpr uint8_t MODE_KEEP_MEMORY = 0x80;
 constexpr uint8_t BELL = 0x07;
 
-uint8_t gs_Mode;
-uint32_t gs_Bells;
-
 // Mode 12h clears the planes unless bit 7 asks to keep them. The text mode leaves them as they
 // are: its screen is not modelled, and the last graphics picture stays available for a
 // screenshot taken after the program switched back.
 void SetMode(uint8_t al) {
   uint8_t mode = al & ~MODE_KEEP_MEMORY;
   if (mode != MODE_TEXT && mode != MODE_GRAPHICS) return;
-  gs_Mode = mode;
+  gs_Pc.video.mode = mode;
   ResetVga(mode == MODE_GRAPHICS && (al & MODE_KEEP_MEMORY) == 0);
 }
 
@@ -42,7 +40,7 @@ void Int10(RegisterBlock& regs, SegmentBlock& sregs) {
       SetMode(regs.al);
       break;
     case 0x0E:
-      if (regs.al == BELL) ++gs_Bells;
+      if (regs.al == BELL) ++gs_Pc.video.bells;
       break;
     case 0x11:
       if (regs.al == 0x30) FontInformation(regs, sregs);
@@ -59,16 +57,16 @@ void AttachVideo() {
   InstallHandler(0x10, Int10);
   AttachVga();
   ResetVga(true);
-  gs_Mode = MODE_TEXT;
-  gs_Bells = 0;
+  gs_Pc.video.mode = MODE_TEXT;
+  gs_Pc.video.bells = 0;
 }
 
 uint8_t VideoMode() {
-  return gs_Mode;
+  return gs_Pc.video.mode;
 }
 
 uint32_t BellCount() {
-  return gs_Bells;
+  return gs_Pc.video.bells;
 }
 
 }  // namespace vpc

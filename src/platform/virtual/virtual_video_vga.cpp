@@ -1,11 +1,9 @@
 // The VGA model: four planes behind A0000h-AFFFFh, the 32-bit latch that every read loads, the
 // graphics controller's write modes 0-3 and read modes 0-1, and the sequencer's map mask.
-//
-// The planes are kept interleaved, plane p in byte p of one word per address, so that a write
-// combines all four planes in a few word operations.
 #include <cstring>
 
 #include "platform/virtual/virtual_pc.h"
+#include "platform/virtual/virtual_state.h"
 #include "platform/virtual/virtual_video.h"
 #include "platform/virtual/virtual_video_internal.h"
 
@@ -43,26 +41,6 @@ constexpr uint8_t SEQ_COUNT = 5;
 
 enum Function : uint8_t { REPLACE, AND, OR, XOR };
 
-struct Vga {
-  uint32_t planes[PLANE_SIZE];
-  uint32_t latch;
-  uint8_t gc[16];  // the index register has four bits; 9-15 are not registers
-  uint8_t gcIndex;
-  uint8_t seq[8];
-  uint8_t seqIndex;
-  uint32_t planeMask;  // the planes the map mask enables, spread
-};
-
-// The visible part of the planes as TakeChangedRows last saw it, so that a write costs nothing
-// extra and a look for changes compares rows; allChanged after a mode set.
-struct SeenPicture {
-  uint32_t planes[VGA_HEIGHT * VGA_WIDTH / 8];
-  bool allChanged;
-};
-
-Vga gs_Vga;
-SeenPicture gs_Seen;
-
 // Four plane bits spread to a word: byte p is FFh when bit p is set.
 constexpr uint32_t SpreadBits(unsigned bits) {
   return ((bits & 1) ? 0x000000FFu : 0) | ((bits & 2) ? 0x0000FF00u : 0) |
@@ -79,15 +57,15 @@ constexpr uint32_t Replicate(uint8_t b) {
 }
 
 uint8_t Rotate(uint8_t b) {
-  unsigned count = gs_Vga.gc[GC_DATA_ROTATE] & 7;
+  unsigned count = gs_Pc.video.vga.gc[GC_DATA_ROTATE] & 7;
   return static_cast<uint8_t>(b >> count | b << ((8 - count) & 7));
 }
 
 // The ALU between the source and the latch, then the bit mask choosing between the result and
 // the latch.
 uint32_t Combine(uint32_t source, uint32_t mask) {
-  uint32_t latch = gs_Vga.latch;
-  switch ((gs_Vga.gc[GC_DATA_ROTATE] >> 3) & 3) {
+  uint32_t latch = gs_Pc.video.vga.latch;
+  switch ((gs_Pc.video.vga.gc[GC_DATA_ROTATE] >> 3) & 3) {
     case AND:
       source &= latch;
       break;
@@ -105,7 +83,7 @@ uint32_t Combine(uint32_t source, uint32_t mask) {
 
 // What a write puts into the planes before the map mask applies.
 uint32_t WriteResult(uint8_t value) {
-  const uint8_t* gc = gs_Vga.gc;
+  const uint8_t* gc = gs_Pc.video.vga.gc;
   uint32_t bitMask = Replicate(gc[GC_BIT_MASK]);
   switch (gc[GC_MODE] & 3) {
     case 0: {
@@ -115,7 +93,7 @@ uint32_t WriteResult(uint8_t value) {
       return Combine(source, bitMask);
     }
     case 1:
-      return gs_Vga.latch;
+      return gs_Pc.video.vga.latch;
     case 2:
       return Combine(SPREAD[value & 0x0F], bitMask);
     default:
@@ -124,35 +102,35 @@ uint32_t WriteResult(uint8_t value) {
 }
 
 void WritePlanes(uint16_t offset, uint8_t value) {
-  const uint8_t* gc = gs_Vga.gc;
+  const uint8_t* gc = gs_Pc.video.vga.gc;
   uint32_t result;
   if ((gc[GC_MODE] & 3) == 2 && (gc[GC_DATA_ROTATE] & 0x18) == 0) {
     // The screen's own writes: write mode 2 replacing the masked bits. Kept short: every
     // 8 pixels drawn take two of them.
     uint32_t mask = Replicate(gc[GC_BIT_MASK]);
-    result = (SPREAD[value & 0x0F] & mask) | (gs_Vga.latch & ~mask);
+    result = (SPREAD[value & 0x0F] & mask) | (gs_Pc.video.vga.latch & ~mask);
   } else {
     result = WriteResult(value);
   }
-  uint32_t& cell = gs_Vga.planes[offset];
-  cell = (cell & ~gs_Vga.planeMask) | (result & gs_Vga.planeMask);
+  uint32_t& cell = gs_Pc.video.vga.planes[offset];
+  cell = (cell & ~gs_Pc.video.vga.planeMask) | (result & gs_Pc.video.vga.planeMask);
 }
 
 uint8_t ReadPlanes(uint16_t offset) {
-  const uint8_t* gc = gs_Vga.gc;
-  gs_Vga.latch = gs_Vga.planes[offset];
+  const uint8_t* gc = gs_Pc.video.vga.gc;
+  gs_Pc.video.vga.latch = gs_Pc.video.vga.planes[offset];
   if ((gc[GC_MODE] & 0x08) == 0) {
-    return static_cast<uint8_t>(gs_Vga.latch >> 8 * (gc[GC_READ_MAP] & 3));
+    return static_cast<uint8_t>(gs_Pc.video.vga.latch >> 8 * (gc[GC_READ_MAP] & 3));
   }
   // Colour compare: a bit is set where every plane that counts matches the compare colour.
-  uint32_t differ =
-      (gs_Vga.latch ^ SPREAD[gc[GC_COLOR_COMPARE] & 0x0F]) & SPREAD[gc[GC_COLOR_DONT_CARE] & 0x0F];
+  uint32_t differ = (gs_Pc.video.vga.latch ^ SPREAD[gc[GC_COLOR_COMPARE] & 0x0F]) &
+                    SPREAD[gc[GC_COLOR_DONT_CARE] & 0x0F];
   return static_cast<uint8_t>(~(differ | differ >> 8 | differ >> 16 | differ >> 24));
 }
 
 void WriteSeq(uint8_t index, uint8_t value) {
-  gs_Vga.seq[index] = value;
-  if (index == SEQ_MAP_MASK) gs_Vga.planeMask = SPREAD[value & 0x0F];
+  gs_Pc.video.vga.seq[index] = value;
+  if (index == SEQ_MAP_MASK) gs_Pc.video.vga.planeMask = SPREAD[value & 0x0F];
 }
 
 uint8_t MemoryRead(uint32_t physical) {
@@ -167,28 +145,29 @@ void MemoryWrite(uint32_t physical, uint8_t value) {
 
 // Each controller has an index port and, one above it, the data port of the indexed register.
 uint8_t GcRead(uint16_t port) {
-  if ((port & 1) == 0) return gs_Vga.gcIndex;
-  return gs_Vga.gcIndex < GC_COUNT ? gs_Vga.gc[gs_Vga.gcIndex] : 0xFF;
+  if ((port & 1) == 0) return gs_Pc.video.vga.gcIndex;
+  return gs_Pc.video.vga.gcIndex < GC_COUNT ? gs_Pc.video.vga.gc[gs_Pc.video.vga.gcIndex] : 0xFF;
 }
 
 void GcWrite(uint16_t port, uint8_t value) {
   if ((port & 1) != 0) {
-    gs_Vga.gc[gs_Vga.gcIndex] = value;
+    gs_Pc.video.vga.gc[gs_Pc.video.vga.gcIndex] = value;
   } else {
-    gs_Vga.gcIndex = value & 0x0F;
+    gs_Pc.video.vga.gcIndex = value & 0x0F;
   }
 }
 
 uint8_t SeqRead(uint16_t port) {
-  if ((port & 1) == 0) return gs_Vga.seqIndex;
-  return gs_Vga.seqIndex < SEQ_COUNT ? gs_Vga.seq[gs_Vga.seqIndex] : 0xFF;
+  if ((port & 1) == 0) return gs_Pc.video.vga.seqIndex;
+  return gs_Pc.video.vga.seqIndex < SEQ_COUNT ? gs_Pc.video.vga.seq[gs_Pc.video.vga.seqIndex]
+                                              : 0xFF;
 }
 
 void SeqWrite(uint16_t port, uint8_t value) {
   if ((port & 1) != 0) {
-    WriteSeq(gs_Vga.seqIndex, value);
+    WriteSeq(gs_Pc.video.vga.seqIndex, value);
   } else {
-    gs_Vga.seqIndex = value & 0x07;
+    gs_Pc.video.vga.seqIndex = value & 0x07;
   }
 }
 
@@ -205,25 +184,25 @@ void AttachVga() {
 }
 
 void ResetVga(bool clearPlanes) {
-  if (clearPlanes) std::memset(gs_Vga.planes, 0, sizeof gs_Vga.planes);
-  gs_Seen.allChanged = true;
-  gs_Vga.latch = 0;
-  std::memset(gs_Vga.gc, 0, sizeof gs_Vga.gc);
-  gs_Vga.gc[GC_MISC] = 0x05;
-  gs_Vga.gc[GC_COLOR_DONT_CARE] = 0x0F;
-  gs_Vga.gc[GC_BIT_MASK] = 0xFF;
-  gs_Vga.gcIndex = 0;
-  for (uint8_t index = 0; index < sizeof gs_Vga.seq; ++index) WriteSeq(index, 0);
+  if (clearPlanes) std::memset(gs_Pc.video.vga.planes, 0, sizeof gs_Pc.video.vga.planes);
+  gs_Pc.video.seen.allChanged = true;
+  gs_Pc.video.vga.latch = 0;
+  std::memset(gs_Pc.video.vga.gc, 0, sizeof gs_Pc.video.vga.gc);
+  gs_Pc.video.vga.gc[GC_MISC] = 0x05;
+  gs_Pc.video.vga.gc[GC_COLOR_DONT_CARE] = 0x0F;
+  gs_Pc.video.vga.gc[GC_BIT_MASK] = 0xFF;
+  gs_Pc.video.vga.gcIndex = 0;
+  for (uint8_t index = 0; index < sizeof gs_Pc.video.vga.seq; ++index) WriteSeq(index, 0);
   WriteSeq(SEQ_MAP_MASK, 0x0F);
-  gs_Vga.seqIndex = 0;
+  gs_Pc.video.vga.seqIndex = 0;
 }
 
 uint8_t PlaneByte(int plane, uint16_t offset) {
-  return static_cast<uint8_t>(gs_Vga.planes[offset] >> 8 * (plane & 3));
+  return static_cast<uint8_t>(gs_Pc.video.vga.planes[offset] >> 8 * (plane & 3));
 }
 
 void RenderIndexRows(uint8_t* out, int first, int end) {
-  const uint32_t* row = gs_Vga.planes + first * BYTES_PER_ROW;
+  const uint32_t* row = gs_Pc.video.vga.planes + first * BYTES_PER_ROW;
   out += first * VGA_WIDTH;
   for (int y = first; y < end; ++y, row += BYTES_PER_ROW) {
     for (uint32_t column = 0; column < BYTES_PER_ROW; ++column) {
@@ -253,14 +232,14 @@ bool TakeChangedRows(int* first, int* end) {
   constexpr size_t ROW_BYTES = BYTES_PER_ROW * sizeof(uint32_t);
   int firstRow = VGA_HEIGHT, endRow = 0;
   for (int y = 0; y < VGA_HEIGHT; ++y) {
-    const uint32_t* now = gs_Vga.planes + y * BYTES_PER_ROW;
-    uint32_t* seen = gs_Seen.planes + y * BYTES_PER_ROW;
-    if (!gs_Seen.allChanged && std::memcmp(now, seen, ROW_BYTES) == 0) continue;
+    const uint32_t* now = gs_Pc.video.vga.planes + y * BYTES_PER_ROW;
+    uint32_t* seen = gs_Pc.video.seen.planes + y * BYTES_PER_ROW;
+    if (!gs_Pc.video.seen.allChanged && std::memcmp(now, seen, ROW_BYTES) == 0) continue;
     std::memcpy(seen, now, ROW_BYTES);
     if (firstRow == VGA_HEIGHT) firstRow = y;
     endRow = y + 1;
   }
-  gs_Seen.allChanged = false;
+  gs_Pc.video.seen.allChanged = false;
   if (endRow == 0) return false;
   *first = firstRow;
   *end = endRow;
