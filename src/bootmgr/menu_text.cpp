@@ -66,7 +66,10 @@ std::string KeysText(const BootItem& item) {
   int count = item.keyCount < MAX_VKEYS ? item.keyCount : MAX_VKEYS;
   if (count == 0) return "none";
   std::string text;
-  for (int i = 0; i < count; ++i) text += (i > 0 ? " " : "") + Hex(item.keys[i], 4);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) text += ' ';
+    text += Hex(item.keys[i], 4);
+  }
   return text;
 }
 

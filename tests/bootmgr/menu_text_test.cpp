@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -28,7 +29,9 @@ BootMenuBlock Empty() {
 
 BootItem& Add(BootMenuBlock& b, const char* description, uint8_t drive, uint8_t partition) {
   BootItem& item = b.items[b.menu.itemCount++];
-  std::strncpy(item.description, description, DESCRIPTION_SIZE - 1);
+  // The slot is zero: the text keeps its zero behind at most DESCRIPTION_SIZE - 1 bytes.
+  std::memcpy(item.description, description,
+              std::min<size_t>(std::strlen(description), DESCRIPTION_SIZE - 1));
   item.bootDrive = drive;
   item.partition = partition;
   return item;
