@@ -4,9 +4,9 @@
 // where a cell is one ASCII character and a Big5 character takes two; both forms carry the same
 // printf conversions in the same order. Included by text/texts.h, text/texts.cpp and the
 // catalogue's test only.
-#include "text/frame_texts.h"
-#include "text/ui_texts.h"
-#include "text/partition_texts.h"
-#include "text/service_texts.h"
 #include "text/bootedit_texts.h"
 #include "text/bootmgr_texts.h"
+#include "text/frame_texts.h"
+#include "text/partition_texts.h"
+#include "text/service_texts.h"
+#include "text/ui_texts.h"
