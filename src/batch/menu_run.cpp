@@ -14,6 +14,7 @@
 #include "bootmgr/menu_files.h"
 #include "bootmgr/menu_record.h"
 #include "disk/drives.h"
+#include "text/texts.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ bool ImportText(const MenuRequest& request) {
   }
   if (!GivePasswords(request, asked, block)) return false;
   gs_MenuBlock = block;
+  // The text says which language its menu speaks: the menu file and the install keep it, as
+  // they keep the language of the console that made the menu.
+  gs_Language = block.menu.language;
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "bootmgr/menu_record.h"
 #include "text/language.h"
+#include "text/texts.h"
 
 namespace {
 
@@ -411,6 +412,7 @@ bool MenuFromText(const std::string& text, BootMenuBlock& block, std::string& er
   Reading r;
   std::memset(&r.block, 0, sizeof r.block);
   std::memcpy(r.block.signature, MENU_SIGNATURE, sizeof MENU_SIGNATURE);
+  r.block.menu.language = gs_Language;  // a text without the line: the console's
   std::vector<int> settingSeen(SETTING_COUNT), entrySeen(ENTRY_FIELD_COUNT);
   int entryLine = 0;
   size_t at = 0;

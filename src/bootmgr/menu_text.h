@@ -6,7 +6,7 @@
 //   remember-last: no           yes: the entry booted last becomes the default
 //   timer: 5                    seconds before the default boots (0-99, 0 at once), or none
 //   language: zh                the boot screens' texts: zh Chinese, en English; without the
-//                               line zh (an install gives the menu the console's language)
+//                               line the console's language
 //   system-password: none       the password that opens every entry (below)
 //   entry 1
 //     description: DOS          at most 15 characters

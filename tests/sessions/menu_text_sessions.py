@@ -70,12 +70,14 @@ def korvana_run(korvana, arguments, directory, stdin=""):
                           text=True, timeout=60)
 
 
-def check_install(checks, korvana, target):
-    """Import, save, install with an UNDO file; export from the disk and from the file; undo."""
+def check_install(checks, korvana, target, text):
+    """Import, save, install with an UNDO file; export from the disk and from the file; undo.
+
+    The text's language line is kept whatever the console's language."""
     expect = checks.expect
     with session.scratch() as d:
         disk = disk_with_table(d)
-        write(d, "menu.txt", TEXT)
+        write(d, "menu.txt", text)
         before = read(disk)
         r = korvana_run(korvana, ["--disk", disk, "--menu-import", "menu.txt", "--menu-file",
                                   "menu.kvn", "--install", target, "--undo-file", "undo.und"], d)
@@ -83,10 +85,10 @@ def check_install(checks, korvana, target):
         expect(r.stdout == "", f"{target}: nothing on standard output without --menu-export")
         expect("installed" in r.stderr, f"{target}: the install is reported: {r.stderr}")
         r = korvana_run(korvana, ["--disk", disk, "--menu-export"], d)
-        expect(r.returncode == 0 and r.stdout == TEXT,
+        expect(r.returncode == 0 and r.stdout == text,
                f"{target}: the installed menu exports as the text: {r.stdout!r} {r.stderr}")
         r = korvana_run(korvana, ["--menu-file", "menu.kvn", "--menu-export"], d)
-        expect(r.stdout == TEXT, f"{target}: the menu file exports as the text: {r.stdout!r}")
+        expect(r.stdout == text, f"{target}: the menu file exports as the text: {r.stdout!r}")
         if target == "partition":
             dump = subprocess.run(["sfdisk", "--dump", disk], capture_output=True, text=True).stdout
             made = rf"start=\s*{9 * CYLINDER}, size=\s*{CYLINDER}, type=20, bootable"
@@ -166,8 +168,8 @@ def check_refusals(checks, korvana):
 
 def main(korvana):
     checks = session.Checks()
-    for target in ("mbr", "partition"):
-        check_install(checks, korvana, target)
+    check_install(checks, korvana, "mbr", TEXT)
+    check_install(checks, korvana, "partition", TEXT.replace("language: zh", "language: en"))
     check_passwords(checks, korvana)
     check_refusals(checks, korvana)
     return checks.close()
