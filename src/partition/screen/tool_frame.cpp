@@ -8,7 +8,6 @@
 #include "text/texts.h"
 #include "ui/console_output.h"
 #include "ui/expert_mode.h"
-#include "ui/panels.h"
 
 namespace {
 

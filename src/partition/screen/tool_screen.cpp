@@ -3,12 +3,10 @@
 
 #include <cstdio>
 
-#include "bios/keyboard.h"
 #include "disk/drives.h"
 #include "partition/screen/gpt_view.h"
 #include "partition/screen/partition_notices.h"
 #include "partition/screen/tool_state.h"
-#include "screen/text_screen.h"
 #include "text/texts.h"
 #include "ui/console_output.h"
 #include "ui/menu.h"
