@@ -68,17 +68,12 @@ int LbaTransfer(uint8_t function, DriveInfo* d, uint32_t lba, uint32_t count, vo
   }
   uint32_t cylinder, head, sector;
   LbaToChs(lba, &cylinder, &head, &sector, d);
-  return Attempts(d,
-                  [&] { return ChsTransfer(function, d, head, cylinder, sector, count, buffer); });
-}
-
-bool Recording() {
-  return gs_UndoSink != nullptr && gs_UndoSink->isRecording();
+  return TransferSectors(function, d, head, cylinder, sector, count, buffer);
 }
 
 // A read while a recording is open sees what the recorded writes would have written.
 int Overlaid(int status, DriveInfo* d, uint32_t lba, uint32_t count, void* buffer) {
-  if (status == 0 && Recording() && gs_UndoSink->overlay != nullptr) {
+  if (status == 0 && UndoRecording() && gs_UndoSink->overlay != nullptr) {
     gs_UndoSink->overlay(d, lba, count, buffer);
   }
   return status;
@@ -106,14 +101,14 @@ int NoteWrite(DriveInfo* d, int status) {
 // The write gate (UndoSink) stands in front of both writes; the BIOS only reads a write's buffer.
 int WriteLba(DriveInfo* d, uint32_t lba, uint32_t count, const void* buffer) {
   if (!HasGeometry(d)) return STATUS_BAD_COMMAND;
-  if (Recording()) return gs_UndoSink->record(d, lba, count, buffer);
+  if (UndoRecording()) return gs_UndoSink->record(d, lba, count, buffer);
   if (gs_WriteEnabled == 0) return 0;
   return NoteWrite(d, LbaTransfer(FUNCTION_WRITE, d, lba, count, const_cast<void*>(buffer)));
 }
 
 int WriteChs(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
              const void* buffer) {
-  if (Recording()) {
+  if (UndoRecording()) {
     return gs_UndoSink->record(d, ChsToLba(cylinder, head, sector, d), count, buffer);
   }
   if (gs_WriteEnabled == 0) return 0;
@@ -136,6 +131,10 @@ int VerifyChs(DriveInfo* d, uint32_t head, uint32_t cylinder, uint32_t sector, u
 
 const DriveOps gs_DriveOps = {Open,     Close,     Reset,   DetectDrive, ReadLba,
                               WriteLba, VerifyLba, ReadChs, WriteChs,    VerifyChs};
+
+bool UndoRecording() {
+  return gs_UndoSink != nullptr && gs_UndoSink->isRecording();
+}
 
 int TransferSectors(uint8_t function, DriveInfo* d, uint32_t head, uint32_t cylinder,
                     uint32_t sector, uint32_t count, void* buffer) {

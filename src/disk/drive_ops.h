@@ -26,6 +26,8 @@ struct UndoSink {
 };
 extern const UndoSink* gs_UndoSink;  // installed by the UNDO recorder; null: none
 extern uint16_t gs_WriteEnabled;
+// Whether an UNDO recording is open, so that writes go to the recorder.
+bool UndoRecording();
 
 // On the working drive.
 int ReadSectors(uint32_t lba, uint32_t count, void* buffer);

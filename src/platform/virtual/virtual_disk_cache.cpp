@@ -118,6 +118,11 @@ void FromWindow(const DriveCache& c, uint64_t lba, uint64_t from, uint64_t to, u
               Bytes(to - from));
 }
 
+// Copies the sector lba, which the spread holds, into buffer.
+void FromSpread(const DriveCache& c, uint64_t lba, uint8_t* buffer) {
+  std::memcpy(buffer, c.spread.data() + Bytes((lba - c.spreadFirst) / c.spreadStep), Bytes(1));
+}
+
 // Waits for the run in flight and takes its result.
 void Land(VirtualDrive& d) {
   DriveCache& c = d.cache;
@@ -276,7 +281,7 @@ bool ReadStepped(VirtualDrive& d, uint64_t lba, uint64_t step, uint8_t* buffer) 
   c.spreadStep = step;
   c.aheadCount = 0;
   ReadSpreadAhead(d, c.spreadFirst + c.spreadCount * step, step);
-  std::memcpy(buffer, c.spread.data() + Bytes((lba - c.spreadFirst) / step), Bytes(1));
+  FromSpread(c, lba, buffer);
   return true;
 }
 
@@ -346,7 +351,7 @@ bool CachedRead(VirtualDrive& d, uint64_t lba, uint32_t count, uint8_t* buffer) 
     return true;
   }
   if (count == 1 && Among(c.spreadFirst, c.spreadCount, c.spreadStep, lba)) {
-    std::memcpy(buffer, c.spread.data() + Bytes((lba - c.spreadFirst) / c.spreadStep), Bytes(1));
+    FromSpread(c, lba, buffer);
     return true;
   }
   if (stepped) return ReadStepped(d, lba, step, buffer);

@@ -40,6 +40,15 @@ bool IsExtended(uint8_t type) {
   return type == 0x05 || type == 0x0F || type == 0x85;
 }
 
+// The slot of an EBR's link to the next one (its first extended entry), or -1.
+int LinkSlot(const uint8_t* sector) {
+  for (int i = 0; i < 4; ++i) {
+    Entry e = EntryOf(sector, i);
+    if (e.size != 0 && IsExtended(e.type)) return i;
+  }
+  return -1;
+}
+
 class Reading {
  public:
   Reading(const SectorReader& read, uint64_t capacity, std::vector<KernelPartition>* out)
@@ -68,24 +77,19 @@ class Reading {
         links = 0;
         if (++next_ == NUMBER_LIMIT) return;
       }
-      int link = 0;
-      while (link < 4 &&
-             (EntryOf(sector, link).size == 0 || !IsExtended(EntryOf(sector, link).type))) {
-        ++link;
-      }
-      if (link == 4) return;
+      int link = LinkSlot(sector);
+      if (link < 0) return;
       Entry e = EntryOf(sector, link);
       at = first + e.start;
       atSize = e.size;
     }
   }
 
-  uint32_t next_ = FIRST_LOGICAL;
-
  private:
   const SectorReader& read_;
   uint64_t capacity_;
   std::vector<KernelPartition>* out_;
+  uint32_t next_ = FIRST_LOGICAL;
 };
 
 }  // namespace

@@ -83,10 +83,12 @@ int HostRereadPartitions(uint8_t drive) {
     return ReadThrough(*d, lba, 1, sector);
   };
   bool known = TablePartitions(read, d->totalSectors, &wanted);
-  if (ioctl(d->fd, BLKRRPART) == 0 && (!known || Matches(*d, wanted))) return HOST_TABLE_REREAD;
+  bool reread = ioctl(d->fd, BLKRRPART) == 0;
+  if (reread && !known) return HOST_TABLE_REREAD;
   // A system without a reader of this table reads none; one with a partition in use refuses.
   std::vector<KernelPartition> now;
   if (!known || !SystemPartitions(d->blockDevice, &now)) return HOST_TABLE_FAILED;
+  if (reread && now == wanted) return HOST_TABLE_REREAD;
   for (const PartitionChange& change : PartitionChanges(now, wanted)) {
     if (!Apply(*d, change)) return HOST_TABLE_FAILED;
   }
