@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "frame/environment.h"
+#include "undo/undo_file.h"
 #include "undo/undo_menu.h"
 
 void Complain(const char* format, ...) {
@@ -13,6 +14,12 @@ void Complain(const char* format, ...) {
   std::vfprintf(stderr, format, arguments);
   std::fputc('\n', stderr);
   va_end(arguments);
+}
+
+bool RecordUndoFirst(const std::string& undoFile, int (*write)(void* argument), void* argument) {
+  if (undoFile.empty() || RecordUndoFile(undoFile.c_str(), write, argument) == 0) return true;
+  Complain("the UNDO file %s could not be made: nothing was written", undoFile.c_str());
+  return false;
 }
 
 int RunInEnvironment(int refused, int (*run)(const void* request), const void* request) {

@@ -5,13 +5,9 @@
 #include "batch/batch_actions.h"
 #include "batch/batch_steps.h"
 #include "disk/drives.h"
-#include "undo/undo_file.h"
 
 int WriteWithUndo(const BatchRequest& request, int (*write)(void* argument), void* argument) {
-  if (!request.undoFile.empty() && RecordUndoFile(request.undoFile.c_str(), write, argument) != 0) {
-    Complain("the UNDO file %s could not be made: nothing was written", request.undoFile.c_str());
-    return BATCH_REFUSED;
-  }
+  if (!RecordUndoFirst(request.undoFile, write, argument)) return BATCH_REFUSED;
   if (write(argument) != 0) {
     Complain("writing %s failed", request.diskPath.c_str());
     return BATCH_WRITE_FAILED;

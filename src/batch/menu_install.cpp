@@ -7,7 +7,6 @@
 #include "bootmgr/installer.h"
 #include "disk/drives.h"
 #include "partition/gpt_disk.h"
-#include "undo/undo_file.h"
 
 namespace {
 
@@ -133,11 +132,7 @@ int InstallMenu(const MenuRequest& request) {
     return MENU_ACTION_REFUSED;
   }
   const std::string& path = floppy ? request.floppyPath : request.diskPath;
-  if (!request.undoFile.empty() &&
-      RecordUndoFile(request.undoFile.c_str(), WriteRecord, &record) != 0) {
-    Complain("the UNDO file %s could not be made: nothing was written", request.undoFile.c_str());
-    return MENU_ACTION_REFUSED;
-  }
+  if (!RecordUndoFirst(request.undoFile, WriteRecord, &record)) return MENU_ACTION_REFUSED;
   switch (WriteBootManager(&record)) {
     case INSTALL_OK:
       break;

@@ -125,20 +125,23 @@ std::unique_ptr<FrontEnd> MakeFrontEnd(const HostOptions& options, std::string& 
   return MakeTerminalFrontEnd();
 }
 
+// The path of the first hard disk or floppy the host attached, and whether that drive is
+// read-only; both left as they are when there is none.
+void FirstDrive(const HostOptions& options, bool floppy, std::string& path, bool& readOnly) {
+  for (const DriveRequest& drive : options.drives) {
+    if (drive.floppy != floppy) continue;
+    path = drive.path;
+    readOnly = drive.options.readOnly || !vpc::ReadOnlyReason(floppy ? 0x00 : 0x80).empty();
+    return;
+  }
+}
+
 // The menu request with the first hard disk and floppy the host attached.
 MenuRequest MenuRequestFor(const HostOptions& options) {
   MenuRequest request = options.menu;
   request.undoFile = options.batch.undoFile;  // one --undo-file for every writing action
-  bool disk = false, floppy = false;
-  for (const DriveRequest& drive : options.drives) {
-    bool& found = drive.floppy ? floppy : disk;
-    if (found) continue;
-    found = true;
-    uint8_t number = drive.floppy ? 0x00 : 0x80;
-    bool readOnly = drive.options.readOnly || !vpc::ReadOnlyReason(number).empty();
-    (drive.floppy ? request.floppyPath : request.diskPath) = drive.path;
-    (drive.floppy ? request.floppyReadOnly : request.diskReadOnly) = readOnly;
-  }
+  FirstDrive(options, false, request.diskPath, request.diskReadOnly);
+  FirstDrive(options, true, request.floppyPath, request.floppyReadOnly);
   return request;
 }
 
@@ -226,12 +229,7 @@ int RunConsoleHost(int argc, char** argv, ProgramEntry program) {
   int status;
   if (options.batch.action != BatchAction::NONE) {
     BatchRequest request = options.batch;
-    for (const DriveRequest& drive : options.drives) {
-      if (drive.floppy) continue;
-      request.diskPath = drive.path;
-      request.readOnly = drive.options.readOnly || !vpc::ReadOnlyReason(0x80).empty();
-      break;
-    }
+    FirstDrive(options, false, request.diskPath, request.readOnly);
     status = RunBatchAction(request);
   } else if (options.menu.Any()) {
     status = RunMenuAction(MenuRequestFor(options));

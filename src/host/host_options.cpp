@@ -187,16 +187,12 @@ bool ApplyFormat(ParseState& state, const std::string& text, std::string& messag
 bool CheckAction(const HostOptions& options, std::string& message) {
   const BatchRequest& batch = options.batch;
   bool writes = batch.action == BatchAction::APPLY || batch.action == BatchAction::FORMAT;
-  if (!writes && batch.noWipe) {
+  if (batch.noWipe && batch.action != BatchAction::APPLY) {
     message = "--no-wipe applies to --apply";
     return false;
   }
   if (!writes && options.menu.install == InstallTarget::NONE && !batch.undoFile.empty()) {
     message = "--undo-file applies to a writing action (--apply, --format, --install)";
-    return false;
-  }
-  if (batch.action == BatchAction::FORMAT && batch.noWipe) {
-    message = "--no-wipe applies to --apply";
     return false;
   }
   if (batch.action == BatchAction::NONE) return true;

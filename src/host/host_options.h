@@ -28,9 +28,8 @@ struct HostOptions {
   std::vector<DriveRequest> drives;           // in command-line order
   std::vector<std::string> programArguments;  // without the program name
   bool help = false;
-  bool version = false;
-  std::optional<uint8_t> language;  // --lang: LANGUAGE_ZH or LANGUAGE_EN; none: the locale's    //
-                                    // --version: the name and version, nothing else
+  bool version = false;             // --version: the name and version, nothing else
+  std::optional<uint8_t> language;  // --lang: LANGUAGE_ZH or LANGUAGE_EN; none: the locale's
   bool window = false;              // --window: the SDL window front end
   std::string keys;                 // --keys FILE: headless, the keys come from the script FILE
   std::string screenshot;           // --screenshot FILE: the screen when the program ends

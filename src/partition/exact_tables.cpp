@@ -8,12 +8,6 @@
 
 namespace {
 
-// The cylinder of drive that sector lba lies in, as a record's cylinder fields hold it.
-uint32_t CylinderOf(uint64_t lba, const DriveInfo* drive) {
-  uint64_t cylinder = lba / drive->sectorsPerCylinder;
-  return cylinder > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(cylinder);
-}
-
 const PartInfo* RecordAt(const PartList* disk, uint64_t start, bool logical) {
   if (disk == nullptr) return nullptr;
   for (int i = 0; i < disk->count; ++i) {
@@ -43,8 +37,7 @@ int PlaceExactPartition(PartList* list, const PartList* disk, int number, uint64
   static uint8_t table[SECTOR_SIZE];
   memset(table, 0, sizeof table);
   uint8_t* entry = table + TABLE_OFFSET;
-  EncodeExtent(entry, start, end, start, !logical, list->drive);
-  WriteDword(entry + 8, static_cast<uint32_t>(start));
+  EncodeExtent(entry, start, end, 0, !logical, list->drive);
   entry[0] = boot;
   entry[4] = type;
   const PartInfo* before = RecordAt(disk, start, logical);

@@ -38,12 +38,6 @@ int InsideExtended(const PartList* list, uint32_t start, uint32_t end) {
   return HasExtendedRange(list) && start >= list->extStartCylinder && end <= list->extEndCylinder;
 }
 
-// The cylinder of a 64-bit LBA, held at the largest cylinder number.
-uint32_t CylinderOf(uint64_t lba, uint64_t perCylinder) {
-  uint64_t cylinder = lba / perCylinder;
-  return cylinder > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(cylinder);
-}
-
 // The LBA of a cylinder, head and sector in 64 bits: a record may lie past 2^32 sectors.
 uint64_t Lba64(uint32_t cylinder, uint32_t head, uint32_t sector, const DriveInfo* d) {
   return (uint64_t{cylinder} * (d->lastHead + 1) + head) * d->sectorsPerTrack + sector - 1;
@@ -223,8 +217,8 @@ void ParseEntry(uint64_t baseLba, PartInfo* record, const uint8_t* sector, int s
   uint64_t sectors = ReadDword(entry + 12);
   uint64_t end = sectors > 0 ? baseLba + sectors - 1 : baseLba > 0 ? baseLba - 1 : UINT32_MAX;
   uint64_t perCylinder = drive->sectorsPerCylinder;
-  record->endCylinder = CylinderOf(end, perCylinder);
-  record->startCylinder = CylinderOf(baseLba, perCylinder);
+  record->endCylinder = CylinderOf(end, drive);
+  record->startCylinder = CylinderOf(baseLba, drive);
   record->startHead = static_cast<uint32_t>(baseLba % perCylinder / drive->sectorsPerTrack);
   record->startSector = static_cast<uint32_t>(baseLba % drive->sectorsPerTrack + 1);
   // An empty entry has no extent of its own to keep: it lies on its cylinders.
@@ -346,7 +340,7 @@ void InsertFreeBlocks(PartList* list) {
     // A further logical's EBR may lie cylinders before it: the space up to it is taken.
     uint32_t taken = r.startCylinder;
     if (r.number != firstNumber) {
-      uint32_t table = CylinderOf(LogicalTableLba(list, &r, 0), d->sectorsPerCylinder);
+      uint32_t table = CylinderOf(LogicalTableLba(list, &r, 0), d);
       if (table < taken) taken = table;
     }
     if (previous < 0) {
@@ -428,12 +422,17 @@ void ResetListState(PartList* list) {
   list->setDiskId = 0;
 }
 
+uint32_t CylinderOf(uint64_t lba, const DriveInfo* drive) {
+  uint64_t cylinder = lba / drive->sectorsPerCylinder;
+  return cylinder > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(cylinder);
+}
+
 int StartIsAsRead(const PartInfo* record, const DriveInfo* drive) {
   if (!record->asRead) return 0;
   uint64_t start = record->readStartLba;
   uint32_t perCylinder = drive->sectorsPerCylinder;
   uint32_t perTrack = drive->sectorsPerTrack;
-  return record->startCylinder == CylinderOf(start, perCylinder) &&
+  return record->startCylinder == CylinderOf(start, drive) &&
                  record->startHead == start % perCylinder / perTrack &&
                  record->startSector == start % perTrack + 1
              ? 1
@@ -443,7 +442,7 @@ int StartIsAsRead(const PartInfo* record, const DriveInfo* drive) {
 int EndIsAsRead(const PartInfo* record, const DriveInfo* drive) {
   if (!record->asRead) return 0;
   uint64_t end = record->readStartLba + record->readSectors - 1;
-  return record->endCylinder == CylinderOf(end, drive->sectorsPerCylinder) ? 1 : 0;
+  return record->endCylinder == CylinderOf(end, drive) ? 1 : 0;
 }
 
 int ExtentIsAsRead(const PartInfo* record, const DriveInfo* drive) {

@@ -163,6 +163,9 @@ uint64_t PartStartLba(const PartInfo* record, const DriveInfo* drive);
 uint64_t PartEndLba(const PartInfo* record, const DriveInfo* drive);
 uint64_t PartSectors(const PartInfo* record, const DriveInfo* drive);
 uint32_t PartCylinders(const PartInfo* record);
+// The cylinder of drive that sector lba lies in, as a record's cylinder fields hold it: held at
+// the largest cylinder number.
+uint32_t CylinderOf(uint64_t lba, const DriveInfo* drive);
 int StartIsAsRead(const PartInfo* record, const DriveInfo* drive);
 int EndIsAsRead(const PartInfo* record, const DriveInfo* drive);
 // Both ends as read: the entry read is still the record's own.

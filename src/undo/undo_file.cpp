@@ -73,28 +73,21 @@ uint16_t SectorDigest(const uint8_t* sector) {
   return static_cast<uint16_t>(hash ^ (hash >> 16));
 }
 
+// Cuts the run that lba lies inside, past its first sector, into two that meet at lba.
+void SplitAt(std::map<uint32_t, ShadowRun>& runs, uint32_t lba) {
+  auto next = runs.upper_bound(lba);
+  if (next == runs.begin()) return;
+  auto run = std::prev(next);
+  if (run->first == lba || run->second.end <= lba) return;
+  runs[lba] = {run->second.end, run->second.slot + (lba - run->first)};
+  run->second.end = lba;
+}
+
 // Runs [first, end) from slot on: the parts of older runs that it covers are forgotten.
 void AddRun(std::map<uint32_t, ShadowRun>& runs, uint32_t first, uint32_t end, uint32_t slot) {
-  auto next = runs.lower_bound(first);
-  if (next != runs.begin()) {
-    auto previous = std::prev(next);
-    const ShadowRun old = previous->second;
-    if (old.end > first) {
-      previous->second.end = first;
-      if (old.end > end) runs[end] = {old.end, old.slot + (end - previous->first)};
-    }
-  }
-  next = runs.lower_bound(first);
-  while (next != runs.end() && next->first < end) {
-    if (next->second.end > end) {
-      const ShadowRun old = next->second;
-      const uint32_t oldFirst = next->first;
-      runs.erase(next);
-      runs[end] = {old.end, old.slot + (end - oldFirst)};
-      break;
-    }
-    next = runs.erase(next);
-  }
+  SplitAt(runs, first);
+  SplitAt(runs, end);
+  runs.erase(runs.lower_bound(first), runs.lower_bound(end));
   runs[first] = {end, slot};
 }
 

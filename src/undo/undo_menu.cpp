@@ -65,10 +65,14 @@ std::string RestoreQuestion(const char* name) {
   return question + "\n" + ShownName(disks);
 }
 
+// The note that a file was made for disk.
+std::string OtherDiskNote(const UndoDisk& disk) {
+  return Text(UNDO_OTHER_DISK_NOTE) + ShownName(disk.name);
+}
+
 // The second question for a file made for another disk: only Y restores it.
 bool RestoreOnOtherDisk(const UndoDisk& disk) {
-  std::string text = Text(UNDO_OTHER_DISK_NOTE) + ShownName(disk.name);
-  int key = WarningBox(text.c_str(), Text(UNDO_RESTORE_ANYWAY));
+  int key = WarningBox(OtherDiskNote(disk).c_str(), Text(UNDO_RESTORE_ANYWAY));
   return key == 'y' || key == 'Y';
 }
 
@@ -151,8 +155,7 @@ void UndoRestoreDialog(PartList* list) {
 }
 
 void ShowOtherDisk(const UndoDisk& disk) {
-  std::string text = Text(UNDO_OTHER_DISK_NOTE) + ShownName(disk.name);
-  ErrorBox(text.c_str());
+  ErrorBox(OtherDiskNote(disk).c_str());
 }
 
 void InstallUndo() {
