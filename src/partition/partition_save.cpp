@@ -36,8 +36,7 @@ constexpr uint32_t WIPE_SCAN = 8;  // sectors after the first that are looked at
 // A write that reaches the disk: neither gated off nor turned into an UNDO record. Only such a
 // run may clear the marks that tell the next run what is still to do.
 bool IsRealWrite() {
-  if (gs_WriteEnabled != 1) return false;
-  return gs_UndoSink == nullptr || !gs_UndoSink->isRecording();
+  return gs_WriteEnabled == 1 && !UndoRecording();
 }
 
 uint8_t* EntryAt(uint8_t* sector, int slot) {
