@@ -6,14 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bootmgr/menu_record.h"
 #include "text/language.h"
 
 namespace {
 
 constexpr uint8_t FIRST_HARD_DISK = 0x80;
 constexpr int PASSWORD_HEX_DIGITS = 2 * sizeof(PasswordBlock);
-constexpr int MAX_TIMER = 99;
 
 // --- Writing ---
 
