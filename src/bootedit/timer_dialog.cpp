@@ -36,7 +36,7 @@ void SetDefaultAndTimer(BootItem* entries) {
   }
   ShowMessageLine("%s", Text(EDIT_ASK_SECONDS));
   uint32_t seconds = 0;
-  if (InputNumber(&seconds, 0, 99, 2, INPUT_ESCAPE | INPUT_EMPTY_IS_MIN) == KEY_ESC) return;
+  if (InputNumber(&seconds, 0, MAX_TIMER, 2, INPUT_ESCAPE | INPUT_EMPTY_IS_MIN) == KEY_ESC) return;
   menu.lastIsDefault = choice == LAST_CHOICE ? 1 : 0;
   menu.defaultItem = static_cast<uint8_t>(choice == LAST_CHOICE ? 1 : picked);
   menu.timer = static_cast<int16_t>(seconds);

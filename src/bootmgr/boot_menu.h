@@ -12,6 +12,7 @@ constexpr int PASSWORD_LEN = 11;
 constexpr int PASSWORD_DIGEST_SIZE = 8;
 constexpr int PASSWORD_SALT_SIZE = 4;
 constexpr int DESCRIPTION_SIZE = 16;  // at most 15 characters and the zero
+constexpr int MAX_TIMER = 99;         // the longest countdown, in seconds
 
 // A password in its one-way form (bootmgr/kernel.h): the digest, then the salt, whose last byte
 // is the seed.

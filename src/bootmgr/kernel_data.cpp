@@ -22,11 +22,6 @@ constexpr int CopyText(char* dest, const char* text) {
   return n;
 }
 
-// The offset inside the block of one of its texts.
-constexpr uint16_t TextOffset(KernelTextId id) {
-  return static_cast<uint16_t>(__builtin_offsetof(KernelData, texts) + KERNEL_TEXT_PLACES.at[id]);
-}
-
 constexpr KernelData MakeKernelData() {
   KernelData d{};
   for (int i = 0; i < 9; ++i) d.menuBlock.signature[i] = MENU_SIGNATURE[i];
@@ -37,11 +32,11 @@ constexpr KernelData MakeKernelData() {
     CopyText(d.texts + KERNEL_TEXT_PLACES.at[id], KERNEL_TEXTS_ZH[id]);
   }
 
-  for (int i = 0; i < TYPE_NAME_COUNT; ++i) d.typeNames[i] = TextOffset(KERNEL_UNKNOWN_TYPE);
-  for (uint8_t id : HIDDEN_TYPE_IDS) d.typeNames[id] = TextOffset(KERNEL_HIDDEN);
-  d.typeNames[STATUS_FLOPPY] = TextOffset(KERNEL_FLOPPY);
-  d.typeNames[STATUS_NO_BACKUP_ID] = TextOffset(KERNEL_NO_BACKUP_ID);
-  d.typeNames[STATUS_NOT_BOOTABLE] = TextOffset(KERNEL_NOT_BOOTABLE);
+  for (int i = 0; i < TYPE_NAME_COUNT; ++i) d.typeNames[i] = KernelTextOffset(KERNEL_UNKNOWN_TYPE);
+  for (uint8_t id : HIDDEN_TYPE_IDS) d.typeNames[id] = KernelTextOffset(KERNEL_HIDDEN);
+  d.typeNames[STATUS_FLOPPY] = KernelTextOffset(KERNEL_FLOPPY);
+  d.typeNames[STATUS_NO_BACKUP_ID] = KernelTextOffset(KERNEL_NO_BACKUP_ID);
+  d.typeNames[STATUS_NOT_BOOTABLE] = KernelTextOffset(KERNEL_NOT_BOOTABLE);
   int at = 0;
   for (const TypeNameSource& source : TYPE_NAME_SOURCES) {
     d.typeNames[source.id] =

@@ -104,6 +104,11 @@ static_assert(__builtin_offsetof(KernelData, glyphs) == 3354);
 static_assert(__builtin_offsetof(KernelData, glyphCount) == 5961);
 static_assert(sizeof(KernelData) == KERNEL_DATA_SIZE, "the data block is 5963 bytes");
 
+// The offset inside the block of one of the boot screens' texts, as typeNames holds it.
+constexpr uint16_t KernelTextOffset(int id) {
+  return static_cast<uint16_t>(__builtin_offsetof(KernelData, texts) + KERNEL_TEXT_PLACES.at[id]);
+}
+
 // The one instance: the console's copy, and at boot the block the loader brought.
 extern KernelData& gs_KernelData;
 extern KernelWord& gs_AtBoot;

@@ -14,15 +14,11 @@ const char* const ENGLISH[KERNEL_TEXT_COUNT] = {
 #undef TEXT_FIELD
 };
 
-uint16_t TextOffset(int id) {
-  return static_cast<uint16_t>(__builtin_offsetof(KernelData, texts) + KERNEL_TEXT_PLACES.at[id]);
-}
-
 }  // namespace
 
 const char* KernelText(KernelTextId id, uint8_t language) {
   if (language == LANGUAGE_EN) return ENGLISH[id];
-  return reinterpret_cast<const char*>(&gs_KernelData) + TextOffset(id);
+  return reinterpret_cast<const char*>(&gs_KernelData) + KernelTextOffset(id);
 }
 
 const char* MenuText(KernelTextId id) {
@@ -35,7 +31,7 @@ const char* TypeNameIn(int index, uint8_t language) {
   // The names of the type IDs are English in the block already; the others are boot screen texts.
   if (language == LANGUAGE_EN) {
     for (int id = 0; id < KERNEL_TEXT_COUNT; ++id) {
-      if (offset == TextOffset(id)) return ENGLISH[id];
+      if (offset == KernelTextOffset(id)) return ENGLISH[id];
     }
   }
   return reinterpret_cast<const char*>(&gs_KernelData) + offset;

@@ -13,7 +13,6 @@ constexpr uint8_t MAGIC[MENU_FILE_MAGIC_SIZE] = {'K', 'V', 'N',  ' ',  'B',  'o'
 constexpr uint8_t FORMAT_BYTES[3] = {0x00, 0x20, 0x01};
 constexpr int HEADER_AT = 24;
 constexpr int BLANKS_AT = HEADER_AT + sizeof(BootMenu);
-constexpr int MAX_TIMER = 99;
 static_assert(BLANKS_AT + 30 == MENU_FILE_HEAD_SIZE, "menu file head layout");
 
 constexpr int LOADER_VERSION = 0xA001;

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bootmgr/menu_record.h"
 #include "text/language.h"
 #include "text/texts.h"
 
@@ -14,7 +13,6 @@ namespace {
 
 constexpr uint8_t FIRST_HARD_DISK = 0x80;
 constexpr int PASSWORD_HEX_DIGITS = 2 * sizeof(PasswordBlock);
-constexpr int MAX_TIMER = 99;
 
 // --- Writing ---
 

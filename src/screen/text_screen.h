@@ -126,4 +126,3 @@ void DrawNarrowChar(uint8_t ch, int x, int y, uint8_t attr);
 // count copies of ch in the cells from (x, y) on, all in the same row, painted as DrawNarrowChar
 // paints each one.
 void DrawNarrowRun(uint8_t ch, int x, int y, uint8_t attr, int count);
-void PlotByte(int px, int py, uint8_t attr, uint8_t bits);  // 8 pixels of one pixel row

@@ -73,17 +73,6 @@ void SelectWriteMode2() {
   outb(VGA_GC_INDEX, VGA_GC_BIT_MASK);
 }
 
-void PlotByte(int px, int py, uint8_t attr, uint8_t bits) {
-  FarPtr address = VideoAddress(px, py);
-  SelectWriteMode2();
-  outb(VGA_GC_DATA, bits);
-  FarPeek8(address);
-  FarPoke8(address, static_cast<uint8_t>(attr & 0x0F));
-  outb(VGA_GC_DATA, static_cast<uint8_t>(~bits));
-  FarPeek8(address);
-  FarPoke8(address, static_cast<uint8_t>(attr >> 4));
-}
-
 void DrawNarrowChar(uint8_t ch, int x, int y, uint8_t attr) {
   DrawNarrowRun(ch, x, y, attr, 1);
 }
